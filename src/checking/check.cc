@@ -11,12 +11,6 @@
 namespace scenario {
 namespace {
 
-// The line start of a field, as its span shows it.
-size_t line_start_of(const field_place& at, std::string_view text) {
-  return std::min(at.offset, text.size()) -
-         static_cast<size_t>(std::max(at.column - 1, 0));
-}
-
 // The findings' file names are shared: one copy per description.
 struct shared_names {
   file_name line;
@@ -121,10 +115,7 @@ check_result check_with_texts(const description_text& linea,
     f.details = std::move(w.message);
     f.position_m = w.position_m;
     f.file = w.in == description::line ? names.line : names.train;
-    if (d.text && w.at.line > 0) {
-      f.at = {w.at.line, w.at.column, w.at.length,
-              line_start_of(w.at, *d.text)};
-    }
+    if (d.text && w.at.line > 0) f.at = {w.at.line, w.at.column, w.at.length};
     r.findings.push_back(std::move(f));
   });
   sort_in_file_order(r.findings, r.line_file, r.train_file);
@@ -155,7 +146,9 @@ check_result check_descriptions(const description_text& linea,
     if (treno.text)
       r.train_text = std::make_shared<const std::string>(*treno.text);
   }
-  return check_with_texts(linea, treno, options, tr, outputs, std::move(r));
+  r = check_with_texts(linea, treno, options, tr, outputs, std::move(r));
+  r.index_lines();
+  return r;
 }
 
 check_result check_descriptions(description_text&& linea,
@@ -177,6 +170,7 @@ check_result check_descriptions(description_text&& linea,
           std::make_shared<const std::string>(std::move(*treno.text));
     }
   }
+  r.index_lines();
   return r;
 }
 
@@ -184,11 +178,20 @@ std::string_view check_result::source_of(const finding& f) const {
   if (f.at.line <= 0) return {};
   // An error keeps its own line, as the compiler showed it.
   if (f.from_compiler) return f.compiler_source();
-  const std::shared_ptr<const std::string>& text =
-      f.file == line_file    ? line_text
-      : f.file == train_file ? train_text
-                             : nullptr;
-  return text ? source_line(*text, f.at) : std::string_view();
+  if (f.file == line_file && line_text) {
+    return line_lines.line(*line_text, f.at.line);
+  }
+  if (f.file == train_file && train_text) {
+    return train_lines.line(*train_text, f.at.line);
+  }
+  return {};
+}
+
+void check_result::index_lines() {
+  // Indexed once the records are gone, so that the index never adds to
+  // the check's largest size.
+  if (line_text) line_lines = line_index(*line_text);
+  if (train_text) train_lines = line_index(*train_text);
 }
 
 int check_status(const check_result& r) { return r.errors > 0 ? 1 : 0; }

@@ -31,9 +31,14 @@ struct check_result {
   file_name train_file;
   std::shared_ptr<const std::string> line_text;
   std::shared_ptr<const std::string> train_text;
+  // Where the lines of each text start.
+  line_index line_lines;
+  line_index train_lines;
 
   // The line `f` points at, without its line end; empty when it has none.
   std::string_view source_of(const finding& f) const;
+  // Indexes the lines of the texts kept, for source_of.
+  void index_lines();
 };
 
 // Compiles `linea` and `treno` with the keep-going policy and runs the

@@ -1,17 +1,17 @@
 #include "checking/finding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <limits>
 
+#include "checking/warnings.h"
 #include "model/error_codes.h"
 #include "model/text_8bit.h"
 
 namespace scenario {
 namespace {
-
-bool ends_line(char c) { return c == '\r' || c == '\n'; }
 
 // Lengths are written seven bits a byte, lowest first, the high bit set on
 // every byte but the last.
@@ -34,6 +34,84 @@ size_t get_length(std::string_view in, size_t& at) {
 }
 
 }  // namespace
+
+struct file_name::held {
+  std::atomic<long> refs;
+  const std::string name;
+};
+
+file_name::file_name(std::string name)
+    : held_(new held{{1}, std::move(name)}) {}
+
+file_name::file_name(const file_name& other) noexcept : held_(other.held_) {
+  if (held_ != nullptr) held_->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+file_name& file_name::operator=(const file_name& other) noexcept {
+  if (held_ != other.held_) {
+    release();
+    held_ = other.held_;
+    if (held_ != nullptr) held_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  return *this;
+}
+
+file_name& file_name::operator=(file_name&& other) noexcept {
+  if (this != &other) {
+    release();
+    held_ = other.held_;
+    other.held_ = nullptr;
+  }
+  return *this;
+}
+
+file_name::~file_name() { release(); }
+
+void file_name::release() noexcept {
+  if (held_ != nullptr &&
+      held_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    delete held_;
+  }
+  held_ = nullptr;
+}
+
+std::string_view file_name::view() const {
+  return held_ != nullptr ? std::string_view(held_->name) : std::string_view();
+}
+
+warning_name::warning_name(std::string_view name) {
+  const std::span<const warning_info> all = all_warnings();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].name == name) {
+      index_ = static_cast<uint16_t>(i + 1);
+      return;
+    }
+  }
+}
+
+std::string_view warning_name::view() const {
+  return index_ == 0 ? std::string_view() : all_warnings()[index_ - 1u].name;
+}
+
+position_metres::position_metres(std::optional<int64_t> m) {
+  if (!m) return;
+  const auto held = static_cast<int32_t>(
+      std::clamp<int64_t>(*m, std::numeric_limits<int32_t>::min(),
+                          std::numeric_limits<int32_t>::max()));
+  auto bits = static_cast<uint32_t>(held);
+  for (int i = 0; i < 4; ++i, bits >>= 8) {
+    bytes_[i] = static_cast<char>(bits & 0xFF);
+  }
+  bytes_[4] = 1;
+}
+
+int64_t position_metres::operator*() const {
+  uint32_t bits = 0;
+  for (int i = 3; i >= 0; --i) {
+    bits = bits << 8 | static_cast<unsigned char>(bytes_[i]);
+  }
+  return static_cast<int32_t>(bits);
+}
 
 small_bytes::small_bytes(std::string_view s) {
   if (s.size() < sizeof bytes_) {
@@ -141,6 +219,9 @@ constexpr size_t compiler_source_at = 1;
 constexpr size_t compiler_reasons_at = 2;
 constexpr size_t compiler_wording_at = 3;
 
+// A file may hold a finding on every line: 800,000 take 45 MB.
+static_assert(sizeof(finding) <= 56);
+
 finding compiler_error(diagnostic&& d, const file_name& file) {
   finding f;
   f.is_error = true;
@@ -156,7 +237,7 @@ finding compiler_error(diagnostic&& d, const file_name& file) {
                                    std::move(d.source_line), reasons};
   for (std::string& a : d.worded.args) kept.push_back(std::move(a));
   f.details = message_arguments(d.worded.pattern, kept);
-  f.at = {d.line, d.column, d.length, 0};
+  f.at = {d.line, d.column, d.length};
   return f;
 }
 
@@ -187,14 +268,6 @@ std::string finding::message(const translator& tr) const {
 std::string_view finding::compiler_source() const {
   return from_compiler ? details.argument(compiler_source_at)
                        : std::string_view();
-}
-
-std::string_view source_line(std::string_view text, const finding_place& at) {
-  if (at.line <= 0) return {};
-  const size_t start = std::min(at.line_start, text.size());
-  size_t end = start;
-  while (end < text.size() && !ends_line(text[end])) ++end;
-  return text.substr(start, end - start);
 }
 
 }  // namespace scenario

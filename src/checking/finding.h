@@ -20,22 +20,27 @@
 namespace scenario {
 
 // A description's file name shared by all the findings in it: one copy of
-// the name, however many findings point into the file.
+// the name, however many findings point into the file, held through one
+// pointer. Copies may be dropped on any thread.
 class file_name {
  public:
   file_name() = default;
-  explicit file_name(std::string name)
-      : name_(std::make_shared<const std::string>(std::move(name))) {}
-
-  std::string_view view() const {
-    return name_ ? std::string_view(*name_) : std::string_view();
+  explicit file_name(std::string name);
+  file_name(const file_name& other) noexcept;
+  file_name(file_name&& other) noexcept : held_(other.held_) {
+    other.held_ = nullptr;
   }
+  file_name& operator=(const file_name& other) noexcept;
+  file_name& operator=(file_name&& other) noexcept;
+  ~file_name();
+
+  std::string_view view() const;
   std::string str() const { return std::string(view()); }
   bool empty() const { return view().empty(); }
   operator std::string_view() const { return view(); }  // NOLINT
 
   friend bool operator==(const file_name& a, const file_name& b) {
-    return a.name_ == b.name_ || a.view() == b.view();
+    return a.held_ == b.held_ || a.view() == b.view();
   }
   friend bool operator==(const file_name& a, std::string_view b) {
     return a.view() == b;
@@ -45,16 +50,62 @@ class file_name {
   }
 
  private:
-  std::shared_ptr<const std::string> name_;
+  struct held;
+  void release() noexcept;
+  held* held_ = nullptr;
 };
 
-// Where a finding points: 1-based line and byte column of the field, its
-// length, and the byte offset at which its line starts in the description.
+// Where a finding points: 1-based line and byte column of the field, and
+// its length. The line's text is found from its number when shown.
 struct finding_place {
   int line = 0;  // 0 when the finding has no place
   int column = 0;
   int length = 0;
-  size_t line_start = 0;
+};
+
+// A warning's name, kept as its place among all the warnings: two bytes
+// instead of a view. Converts to the name; empty for none.
+class warning_name {
+ public:
+  warning_name() = default;
+  // `name` must be one of the warnings' names; another is kept as none.
+  warning_name(std::string_view name);  // NOLINT
+  std::string_view view() const;
+  bool empty() const { return index_ == 0; }
+  operator std::string_view() const { return view(); }  // NOLINT
+  friend bool operator==(warning_name a, std::string_view b) {
+    return a.view() == b;
+  }
+  friend std::ostream& operator<<(std::ostream& out, warning_name w) {
+    return out << w.view();
+  }
+
+ private:
+  uint16_t index_ = 0;  // one past the warning's place; 0 for none
+};
+
+// A position along the line in metres, when known, in five bytes: the
+// railway's positions are 32-bit (a wider value is held at the nearest
+// 32-bit one). Reads like std::optional<int64_t>.
+class position_metres {
+ public:
+  position_metres() = default;
+  position_metres(std::optional<int64_t> m);  // NOLINT
+  position_metres(int64_t m) : position_metres(std::optional<int64_t>(m)) {}
+  position_metres(std::nullopt_t) {}  // NOLINT
+
+  bool has_value() const { return bytes_[4] != 0; }
+  explicit operator bool() const { return has_value(); }
+  int64_t operator*() const;
+  operator std::optional<int64_t>() const {  // NOLINT
+    return has_value() ? std::optional<int64_t>(**this) : std::nullopt;
+  }
+  friend bool operator==(const position_metres& a, const position_metres& b) {
+    return std::optional<int64_t>(a) == std::optional<int64_t>(b);
+  }
+
+ private:
+  char bytes_[5] = {};  // the value, little end first; then whether known
 };
 
 // Bytes kept in 16: up to 15 in place, more on the heap. Most findings'
@@ -107,17 +158,18 @@ class message_arguments {
 };
 
 // One problem found: an error (a compiler code) or a warning (by name).
+// Laid out in 56 bytes: a file may hold a finding on every line.
 struct finding {
   bool is_error = true;
   // An error the compiler recorded: `details` holds its detail, the line it
   // points at and the detail's wording (see `compiler_error`).
   bool from_compiler = false;
-  int code = 0;               // the error code; 0 for a warning
-  std::string_view warning;   // the warning's name (static); empty for errors
-  message_arguments details;  // the warning's message; an error's detail
-  std::optional<int64_t> position_m;  // where along the line, when known
-  file_name file;                     // the description, empty when none
+  warning_name warning;        // empty for errors
+  int16_t code = 0;            // the error code; 0 for a warning
+  position_metres position_m;  // where along the line, when known
   finding_place at;
+  message_arguments details;  // the warning's message; an error's detail
+  file_name file;             // the description, empty when none
 
   // What is wrong, without the position, as 8-bit text in the language of
   // `tr`: an error's meaning and detail, or the warning's message.
@@ -131,10 +183,6 @@ struct finding {
 // source line are moved in; its meaning and detail are worded when shown,
 // in the reader's language.
 finding compiler_error(diagnostic&& d, const file_name& file);
-
-// The line a finding points at, without its line end, in `text` (the
-// description it is in); empty when it has no place.
-std::string_view source_line(std::string_view text, const finding_place& at);
 
 }  // namespace scenario
 

@@ -51,6 +51,24 @@ bool record_reader::at_line_end() const {
   return pos_ < text_.size() && is_line_end_char(text_[pos_]);
 }
 
+line_index::line_index(std::string_view text) {
+  starts_.push_back(0);
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (!is_line_end_char(text[at])) continue;
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    starts_.push_back(at + 1);
+  }
+}
+
+std::string_view line_index::line(std::string_view text, int line) const {
+  if (line <= 0 || static_cast<size_t>(line) > starts_.size()) return {};
+  const size_t start =
+      std::min(starts_[static_cast<size_t>(line - 1)], text.size());
+  size_t end = start;
+  while (end < text.size() && !is_line_end_char(text[end])) ++end;
+  return text.substr(start, end - start);
+}
+
 void record_reader::consume_line_end() {
   if (text_[pos_] == '\r' && pos_ + 1 < text_.size() &&
       text_[pos_ + 1] == '\n') {

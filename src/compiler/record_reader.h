@@ -33,6 +33,21 @@ struct field_place {
 // line (without the line end). `text` is the description the place is in.
 source_span span_at(std::string_view text, const field_place& at);
 
+// Where each line of a text starts, lines counted as the reader counts
+// them (CR LF, CR or LF ends one), so that a line is found by its number
+// with no offset kept for it.
+class line_index {
+ public:
+  line_index() = default;
+  explicit line_index(std::string_view text);
+  // Line `line` (1-based) of `text`, the text indexed, without its line
+  // end; empty past the last line.
+  std::string_view line(std::string_view text, int line) const;
+
+ private:
+  std::vector<size_t> starts_;
+};
+
 // One field as it was read, for whoever watches the records go by: its
 // place, and its number or its text (a view into the reader's text).
 struct read_field {

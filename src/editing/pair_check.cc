@@ -18,7 +18,7 @@ finding line_missing(const description_text& treno) {
                            "scenario-pairs.json"),
                         {});
   f.file = file_name(treno.file);
-  f.at = {1, 1, 0, 0};
+  f.at = {1, 1, 0};
   return f;
 }
 

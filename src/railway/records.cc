@@ -3,41 +3,56 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace scenario {
 
-// A field kept in 16 bytes: its number (a key's or a text's index among the
+// A field kept in 12 bytes: its number (a key's or a text's index among the
 // store's texts) and where it stands; its offset is its line's start plus
-// its column.
+// its column. A column or a length past 16 bits is kept aside.
 struct stored_field {
   int32_t value = 0;
   int32_t line = 0;
-  int32_t column = 0;
-  int32_t length = 0;
+  uint16_t column = 0;
+  uint16_t length = 0;
 };
 
 // The fields of every record of a list, the offsets at which their lines
 // start, and each key and text once.
 class record_store {
  public:
-  // In blocks: growing never copies them nor holds twice their room.
-  std::deque<stored_field> fields;
+  // The fields in order. In blocks: growing never copies them nor holds
+  // twice their room.
+  const stored_field& field(size_t i) const { return fields_[i]; }
+  size_t field_count() const { return fields_.size(); }
 
-  stored_field keep(description in, const field_place& at, int32_t value) {
+  void add(description in, const field_place& at, int32_t value) {
     if (at.line > 0) {
       line_starts_[index(in)].note(
           at.line, at.offset - static_cast<size_t>(at.column - 1));
     }
-    return {value, at.line, at.column, at.length};
+    stored_field f{value, at.line, static_cast<uint16_t>(at.column),
+                   static_cast<uint16_t>(at.length)};
+    if (!fits(at.column) || !fits(at.length)) {
+      f.column = f.length = kept_aside;
+      wide_.emplace(fields_.size(), std::pair{at.column, at.length});
+    }
+    fields_.push_back(f);
   }
 
-  field_place place(description in, const stored_field& f) const {
+  field_place place(description in, size_t i) const {
+    const stored_field& f = fields_[i];
     field_place at{f.line, f.column, f.length, 0};
+    if (f.column == kept_aside) {
+      std::tie(at.column, at.length) = wide_.at(i);
+    }
     if (const auto start = line_starts_[index(in)].start_of(f.line)) {
-      at.offset = *start + static_cast<size_t>(f.column - 1);
+      at.offset = *start + static_cast<size_t>(std::max(at.column - 1, 0));
     }
     return at;
   }
@@ -66,28 +81,51 @@ class record_store {
   class line_table {
    public:
     void note(int line, size_t start) {
+      if (start > std::numeric_limits<uint32_t>::max() &&
+          wide_starts_.empty()) {
+        wide_starts_.assign(starts_.begin(), starts_.end());
+        starts_ = {};
+      }
       if (lines_.empty() || line > lines_.back()) {
         lines_.push_back(line);
-        starts_.push_back(start);
+        push_start(lines_.size() - 1, start);
         return;
       }
       const auto it = std::lower_bound(lines_.begin(), lines_.end(), line);
       if (*it == line) return;
-      const auto at = it - lines_.begin();
+      const auto at = static_cast<size_t>(it - lines_.begin());
       lines_.insert(it, line);
-      starts_.insert(starts_.begin() + at, start);
+      push_start(at, start);
     }
     std::optional<size_t> start_of(int line) const {
       const auto it = std::lower_bound(lines_.begin(), lines_.end(), line);
       if (it == lines_.end() || *it != line) return std::nullopt;
-      return starts_[static_cast<size_t>(it - lines_.begin())];
+      const auto at = static_cast<size_t>(it - lines_.begin());
+      return wide_starts_.empty() ? starts_[at] : wide_starts_[at];
     }
 
    private:
+    void push_start(size_t at, size_t start) {
+      const auto where = static_cast<std::ptrdiff_t>(at);
+      if (wide_starts_.empty()) {
+        starts_.insert(starts_.begin() + where, static_cast<uint32_t>(start));
+      } else {
+        wide_starts_.insert(wide_starts_.begin() + where, start);
+      }
+    }
+
     std::vector<int> lines_;
-    std::vector<size_t> starts_;
+    // In 32 bits until a line starts past them, in 64 from then on.
+    std::vector<uint32_t> starts_;
+    std::vector<size_t> wide_starts_;
   };
 
+  static constexpr uint16_t kept_aside = 0xFFFF;
+  static bool fits(int n) { return n >= 0 && n < kept_aside; }
+
+  std::deque<stored_field> fields_;
+  // The columns and lengths of the fields that do not fit in 16 bits.
+  std::unordered_map<size_t, std::pair<int, int>> wide_;
   // For each description; a deque keeps each text where it is as more
   // come, so the index may point into them.
   line_table line_starts_[2];
@@ -96,31 +134,29 @@ class record_store {
 };
 
 std::string_view record_as_read::key() const {
-  return store_ ? store_->text(store_->fields[first_].value)
+  return store_ ? store_->text(store_->field(first_).value)
                 : std::string_view();
 }
 
 field_place record_as_read::key_at() const {
-  return store_ ? store_->place(in, store_->fields[first_]) : field_place();
+  return store_ ? store_->place(in, first_) : field_place();
 }
 
 int64_t record_as_read::number(size_t i) const {
-  return i < numbers_ ? store_->fields[first_ + 1 + i].value : 0;
+  return i < numbers_ ? store_->field(first_ + 1 + i).value : 0;
 }
 
 field_place record_as_read::place(size_t i) const {
-  return i < numbers_ ? store_->place(in, store_->fields[first_ + 1 + i])
-                      : key_at();
+  return i < numbers_ ? store_->place(in, first_ + 1 + i) : key_at();
 }
 
 std::string_view record_as_read::text() const {
-  return has_text_ ? store_->text(store_->fields[first_ + 1 + numbers_].value)
+  return has_text_ ? store_->text(store_->field(first_ + 1 + numbers_).value)
                    : std::string_view();
 }
 
 field_place record_as_read::text_at() const {
-  return has_text_ ? store_->place(in, store_->fields[first_ + 1 + numbers_])
-                   : field_place();
+  return has_text_ ? store_->place(in, first_ + 1 + numbers_) : field_place();
 }
 
 record_list record_list::of(description in) const {
@@ -163,20 +199,20 @@ void record_collector::on_record(const record_event& e) {
   r.in = e.in;
   r.accepted = e.accepted;
   r.store_ = store_.get();
-  r.first_ = static_cast<uint32_t>(s.fields.size());
-  s.fields.push_back(s.keep(e.in, e.key_at, s.intern(e.key)));
+  r.first_ = static_cast<uint32_t>(s.field_count());
+  s.add(e.in, e.key_at, s.intern(e.key));
   const read_field* text = nullptr;
   for (const read_field& f : e.fields) {
     if (f.is_text) {
       text = &f;  // a record has one text field; the last one read counts
     } else {
       // The reader's widest field is 32 bits.
-      s.fields.push_back(s.keep(e.in, f.at, static_cast<int32_t>(f.number)));
+      s.add(e.in, f.at, static_cast<int32_t>(f.number));
       ++r.numbers_;
     }
   }
   if (text != nullptr) {
-    s.fields.push_back(s.keep(e.in, text->at, s.intern(text->text)));
+    s.add(e.in, text->at, s.intern(text->text));
     r.has_text_ = true;
   }
   list_.records_.push_back(r);

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "checking/warnings.h"
 #include "model/error_codes.h"
 #include "model/text_8bit.h"
 
@@ -105,26 +107,6 @@ TEST(finding, a_compiler_error_reads_as_the_describer_says_it) {
             std::string::npos);
 }
 
-TEST(source_line, runs_from_the_line_start_to_its_end) {
-  struct case_ {
-    std::string text;
-    finding_place at;
-    std::string want;
-  };
-  const std::vector<case_> cases = {
-      {"a\r\nbb, 1\r\nc", {2, 5, 1, 3}, "bb, 1"},
-      {"a\nbb, 1\nc", {2, 1, 2, 2}, "bb, 1"},
-      {"a\rbb, 1\rc", {2, 1, 2, 2}, "bb, 1"},
-      {"last, 2", {1, 7, 1, 0}, "last, 2"},
-      {"a\r\n", {2, 1, 0, 3}, ""},
-      {"short", {9, 1, 1, 999}, ""},  // past the end: nothing
-      {"no place", {0, 0, 0, 0}, ""},
-  };
-  for (const case_& c : cases) {
-    EXPECT_EQ(source_line(c.text, c.at), c.want) << c.text;
-  }
-}
-
 TEST(file_name, compares_by_its_text_and_shares_one_copy) {
   const file_name a("dir/R_linea.txt");
   const file_name b = a;
@@ -135,6 +117,46 @@ TEST(file_name, compares_by_its_text_and_shares_one_copy) {
   EXPECT_TRUE(file_name().empty());
   EXPECT_EQ(file_name(), "");
   EXPECT_EQ(a.str(), "dir/R_linea.txt");
+}
+
+TEST(file_name, outlives_the_copy_it_came_from_whatever_the_order) {
+  file_name kept;
+  {
+    file_name first("R_T-.txt");
+    file_name moved = std::move(first);
+    kept = moved;
+    moved = file_name("other");
+    EXPECT_EQ(moved, "other");
+  }
+  EXPECT_EQ(kept, "R_T-.txt");
+  kept = kept;  // NOLINT: assigning a name to itself keeps it
+  EXPECT_EQ(kept, "R_T-.txt");
+  kept = file_name();
+  EXPECT_TRUE(kept.empty());
+}
+
+TEST(warning_name, keeps_any_warning_and_refuses_what_is_none) {
+  for (const warning_info& w : all_warnings()) {
+    const warning_name kept(w.name);
+    EXPECT_EQ(kept.view(), w.name);
+    EXPECT_FALSE(kept.empty());
+  }
+  EXPECT_TRUE(warning_name("no-such-warning").empty());
+  EXPECT_TRUE(warning_name().empty());
+  EXPECT_EQ(warning_name().view(), "");
+}
+
+TEST(position_metres, reads_back_what_was_kept) {
+  const std::vector<std::optional<int64_t>> cases = {
+      std::nullopt, 0, 1, -1, 100000, -2400, 0x7FFFFFFF, -0x7FFFFFFF - 1};
+  for (const std::optional<int64_t>& m : cases) {
+    const position_metres kept(m);
+    EXPECT_EQ(std::optional<int64_t>(kept), m);
+    EXPECT_EQ(kept.has_value(), m.has_value());
+  }
+  // Past the railway's 32-bit positions: the nearest one that is held.
+  EXPECT_EQ(*position_metres(int64_t{1} << 40), 0x7FFFFFFF);
+  EXPECT_EQ(*position_metres(-(int64_t{1} << 40)), -0x7FFFFFFF - 1);
 }
 
 }  // namespace

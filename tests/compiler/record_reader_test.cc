@@ -90,7 +90,9 @@ TEST(RecordReader, reads_fields_with_their_lines_for_every_line_end) {
                    (eol[0] == '\n' ? "LF"
                     : eol[1]       ? "CR LF"
                                    : "CR"));
-      record_reader r(with_line_ends(c.text, eol));
+      const std::string text = with_line_ends(c.text, eol);
+      const line_index lines(text);
+      record_reader r(text);
       for (size_t n = 0; n < c.fields.size(); ++n) {
         SCOPED_TRACE("field " + std::to_string(n + 1));
         const field& f = c.fields[n];
@@ -110,9 +112,37 @@ TEST(RecordReader, reads_fields_with_their_lines_for_every_line_end) {
             break;
         }
         EXPECT_EQ(r.field_line(), f.line);
+        // The index finds the line the reader counted, as its span shows it.
+        EXPECT_EQ(lines.line(text, f.line), r.span(r.last_field()).text);
       }
       EXPECT_TRUE(r.at_end());
     }
+  }
+}
+
+TEST(line_index, finds_each_line_without_its_end) {
+  struct case_ {
+    std::string text;
+    int line;
+    std::string want;
+  };
+  const std::vector<case_> cases = {
+      {"a\r\nbb, 1\r\nc", 2, "bb, 1"},
+      {"a\nbb, 1\nc", 2, "bb, 1"},
+      {"a\rbb, 1\rc", 2, "bb, 1"},
+      {"a\r\rb", 3, "b"},     // CR CR: two line ends
+      {"a\n\r\nb", 3, "b"},   // LF then CR LF: two
+      {"a\r\n\r\nc", 2, ""},  // a blank line
+      {"last, 2", 1, "last, 2"},
+      {"a\r\n", 2, ""},
+      {"", 1, ""},
+      {"short", 9, ""},  // past the last line: nothing
+      {"short", 0, ""},
+      {"short", -1, ""},
+  };
+  for (const case_& c : cases) {
+    EXPECT_EQ(line_index(c.text).line(c.text, c.line), c.want)
+        << c.text << " line " << c.line;
   }
 }
 

@@ -88,7 +88,10 @@ TEST(records, every_field_reads_back_as_the_compiler_saw_it) {
       {"pendenza,    1000,\r\n    -12",         // a record over two lines
        "", "", "montagna,   2000,  2400,  12",  // after blank lines
        "cartello_indicatore,  1950,   (GALLERIA )(VERR\xC0)(m.400)",
-       "montagna,   30000,  30400,  12"});  // beyond the line: refused
+       "montagna,   30000,  30400,  12",  // beyond the line: refused
+       // Columns and lengths past 16 bits.
+       std::string(70000, ' ') + "montagna,   5000,  5400,  12",
+       "cartello_indicatore,  4950,   (" + std::string(70000, 'A') + ")"});
   const std::string train =
       train_description({"numero vetture,    7",
                          "stazione, 1000, 12, 700, 1, 1, 1, 4, 1, 0, 2, "
@@ -105,7 +108,7 @@ TEST(records, every_field_reads_back_as_the_compiler_saw_it) {
                       {.keep_going = true, .observer = &observer});
     record_list kept = collector.take_records();
     ASSERT_EQ(kept.size(), observer.seen.size());
-    ASSERT_EQ(kept.size(), 6u);
+    ASSERT_EQ(kept.size(), 8u);
     bool refused = false;
     for (size_t i = 0; i < kept.size(); ++i) {
       const record_as_read& r = kept[i];
