@@ -208,7 +208,48 @@ std::string message_arguments::text(const translator& tr) const {
   if (pattern_ == nullptr) return {};
   // The record texts filled in are 8-bit already, so the pattern is turned
   // to 8-bit first.
-  return fill_message(utf8_to_windows1252(tr(pattern_), nullptr), arguments());
+  std::string out;
+  append_text(out, utf8_to_windows1252(tr(pattern_), nullptr));
+  return out;
+}
+
+void message_arguments::append_text(std::string& out,
+                                    std::string_view pattern) const {
+  // Most messages take a few arguments: those are read with no allocation.
+  constexpr size_t in_place = 8;
+  std::string_view few[in_place];
+  std::vector<std::string_view> many;
+  const std::string_view in = packed_.view();
+  size_t count = 0;
+  for (size_t at = 0; at < in.size(); ++count) {
+    const size_t n = get_length(in, at);
+    const std::string_view arg = in.substr(at, n);
+    at += arg.size();
+    if (count < in_place) {
+      few[count] = arg;
+    } else {
+      if (many.empty()) many.assign(few, few + in_place);
+      many.push_back(arg);
+    }
+  }
+  append_filled(out, pattern,
+                many.empty() ? std::span<const std::string_view>(few, count)
+                             : std::span<const std::string_view>(many));
+}
+
+const std::string& message_writer::message(const finding& f) {
+  const char* pattern = f.details.pattern();
+  if (f.from_compiler || pattern == nullptr) {
+    text_ = f.message(tr_);
+    return text_;
+  }
+  if (pattern != pattern_) {
+    pattern_text_ = utf8_to_windows1252(tr_(pattern), nullptr);
+    pattern_ = pattern;
+  }
+  text_.clear();
+  f.details.append_text(text_, pattern_text_);
+  return text_;
 }
 
 // A compiler error's details are its detail, its source line, the indices

@@ -70,6 +70,8 @@ class warning_name {
   warning_name() = default;
   // `name` must be one of the warnings' names; another is kept as none.
   warning_name(std::string_view name);  // NOLINT
+  warning_name(const char* name)        // NOLINT
+      : warning_name(std::string_view(name)) {}
   std::string_view view() const;
   bool empty() const { return index_ == 0; }
   operator std::string_view() const { return view(); }  // NOLINT
@@ -147,6 +149,9 @@ class message_arguments {
   // The text of the message in the language of `tr`: the translated
   // pattern as 8-bit text, filled with the arguments.
   std::string text(const translator& tr) const;
+  // The same, filling `pattern` (the translated pattern as 8-bit text)
+  // and appending to `out`.
+  void append_text(std::string& out, std::string_view pattern) const;
   // The arguments, in order.
   std::vector<std::string> arguments() const;
   // Argument `i`, empty past the last.
@@ -177,6 +182,22 @@ struct finding {
   // The line a compiler error points at, as the compiler showed it; empty
   // for other findings.
   std::string_view compiler_source() const;
+};
+
+// Worded messages of many findings in one language: each pattern is
+// translated and turned into 8-bit text once, and one text is reused.
+class message_writer {
+ public:
+  explicit message_writer(const translator& tr) : tr_(tr) {}
+  // The message of `f`, as finding::message words it; valid until the
+  // next call.
+  const std::string& message(const finding& f);
+
+ private:
+  const translator& tr_;
+  const char* pattern_ = nullptr;  // the pattern turned last
+  std::string pattern_text_;
+  std::string text_;
 };
 
 // The finding of an error the compiler recorded in `d`, whose detail and

@@ -52,6 +52,10 @@ void write_text(std::ostream& out, const check_result& r, bool colour,
   const std::string warning_label = tr("warning");
   int labelled_code = -1;
   std::string code_label;
+  // Findings on one object share its position: its note is worded once.
+  std::optional<int64_t> noted_at;
+  std::string note;
+  message_writer messages(tr);
   for (const finding& f : r.findings) {
     if (piece.size() >= 1 << 16) {
       out << piece;
@@ -72,9 +76,13 @@ void write_text(std::ostream& out, const check_result& r, bool colour,
       }
       msg.label = code_label;
     }
-    msg.text = f.message(tr);
+    msg.text = messages.message(f);
     if (f.position_m) {
-      msg.text += position_note(static_cast<int32_t>(*f.position_m), tr);
+      if (noted_at != *f.position_m) {
+        note = position_note(static_cast<int32_t>(*f.position_m), tr);
+        noted_at = *f.position_m;
+      }
+      msg.text += note;
     }
     if (!f.warning.empty()) {
       msg.text += f.is_error ? " [-Werror=" : " [-W";
@@ -98,13 +106,14 @@ void write_json(std::ostream& out, const check_result& r,
                 const translator& tr) {
   out << "{\n  \"errors\": " << r.errors << ",\n  \"findings\": [";
   bool first = true;
+  message_writer messages(tr);
   for (const finding& f : r.findings) {
     json j;
     j["severity"] = f.is_error ? "error" : "warning";
     j["code"] = f.warning.empty() ? json(f.code) : json(nullptr);
     j["warning"] =
         f.warning.empty() ? json(nullptr) : json(std::string(f.warning));
-    j["message"] = windows1252_to_utf8(f.message(tr));
+    j["message"] = windows1252_to_utf8(messages.message(f));
     j["file"] =
         f.file.empty() ? json(nullptr) : json(utf8_with_replacement(f.file));
     if (f.at.line > 0) {
@@ -158,12 +167,13 @@ std::string format_sarif(const check_result& r, const translator& tr) {
   }
 
   json results = json::array();
+  message_writer messages(tr);
   for (const finding& f : r.findings) {
     const std::string id = rule_id(f);
     json result = {{"ruleId", id},
                    {"ruleIndex", rule_index.at(id)},
                    {"level", f.is_error ? "error" : "warning"}};
-    std::string text = f.message(tr);
+    std::string text = messages.message(f);
     if (f.position_m) {
       text += position_note(static_cast<int32_t>(*f.position_m), tr);
       result["properties"] = {{"positionMetres", *f.position_m},

@@ -1,6 +1,7 @@
 #include "compiler/record_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "compiler/run_time_failure.h"
@@ -51,9 +52,30 @@ bool record_reader::at_line_end() const {
   return pos_ < text_.size() && is_line_end_char(text_[pos_]);
 }
 
+namespace {
+
+// Whether any byte of `word` is a CR or an LF: a byte equal to `c` is a
+// zero byte of word ^ c, found eight at a time.
+bool has_line_end(uint64_t word) {
+  constexpr uint64_t ones = 0x0101010101010101ULL;
+  constexpr uint64_t tops = 0x8080808080808080ULL;
+  const auto has_zero = [](uint64_t v) { return (v - ones) & ~v & tops; };
+  return has_zero(word ^ (ones * '\r')) != 0 ||
+         has_zero(word ^ (ones * '\n')) != 0;
+}
+
+}  // namespace
+
 line_index::line_index(std::string_view text) {
   starts_.push_back(0);
   for (size_t at = 0; at < text.size(); ++at) {
+    // Eight bytes that hold no line end are passed over at once.
+    for (uint64_t word = 0; at + sizeof word <= text.size();
+         at += sizeof word) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if (has_line_end(word)) break;
+    }
+    if (at >= text.size()) break;
     if (!is_line_end_char(text[at])) continue;
     if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
     starts_.push_back(at + 1);

@@ -1,6 +1,6 @@
 #include "model/kilometres.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace scenario {
 
@@ -10,10 +10,15 @@ std::string format_km(int64_t metres) {
   const uint64_t m = negative ? 0 - static_cast<uint64_t>(metres)
                               : static_cast<uint64_t>(metres);
   char text[32];
-  std::snprintf(text, sizeof text, "%s%llu+%03llu", negative ? "-" : "",
-                static_cast<unsigned long long>(m / 1000),
-                static_cast<unsigned long long>(m % 1000));
-  return text;
+  char* at = text;
+  if (negative) *at++ = '-';
+  at = std::to_chars(at, text + sizeof text, m / 1000).ptr;
+  const auto rest = static_cast<unsigned>(m % 1000);
+  *at++ = '+';
+  *at++ = static_cast<char>('0' + rest / 100);
+  *at++ = static_cast<char>('0' + rest / 10 % 10);
+  *at++ = static_cast<char>('0' + rest % 10);
+  return std::string(text, at);
 }
 
 int64_t cell_position_m(const cella& c, int64_t cell) {

@@ -1,6 +1,8 @@
 #include "model/text_8bit.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace scenario {
 namespace {
@@ -76,9 +78,28 @@ namespace {
 // Appends the run of bytes from `low` to `high` at `i` as they stand and
 // returns where it ends: runs of ASCII stand for themselves in every
 // conversion here, and a description is mostly that.
+// Whether every byte of `word` lies in [low, high], both below 0x80: a
+// byte-wise compare of eight bytes at once, no byte carrying into the next.
+bool all_between(uint64_t word, unsigned char low, unsigned char high) {
+  constexpr uint64_t ones = 0x0101010101010101ULL;
+  constexpr uint64_t tops = 0x8080808080808080ULL;
+  if ((word & tops) != 0) return false;
+  // With every byte below 0x80, adding (0x80 - low) sets a byte's top bit
+  // exactly when the byte is at least `low`; adding (0x7F - high) sets it
+  // exactly when the byte is above `high`.
+  const uint64_t at_least_low = word + ones * (0x80u - low);
+  const uint64_t above_high = word + ones * (0x7Fu - high);
+  return (at_least_low & tops) == tops && (above_high & tops) == 0;
+}
+
 size_t append_run(std::string& out, std::string_view text, size_t i,
                   unsigned char low, unsigned char high) {
   size_t end = i;
+  for (uint64_t word = 0; end + sizeof word <= text.size();
+       end += sizeof word) {
+    std::memcpy(&word, text.data() + end, sizeof word);
+    if (!all_between(word, low, high)) break;
+  }
   while (end < text.size() && static_cast<unsigned char>(text[end]) >= low &&
          static_cast<unsigned char>(text[end]) <= high) {
     ++end;

@@ -91,21 +91,25 @@ bool system_speaks_italian() {
 #endif
 }
 
-}  // namespace
-
-std::string fill_message(std::string_view pattern,
-                         std::span<const std::string> args) {
-  std::string out;
+template <typename Text>
+void fill_into(std::string& out, std::string_view pattern,
+               std::span<const Text> args) {
   std::size_t next = 0;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '%' || i + 1 == pattern.size()) {
-      out += pattern[i];
-      continue;
+  std::size_t i = 0;
+  while (i < pattern.size()) {
+    // The text up to the next percent sign goes in whole.
+    const std::size_t percent = std::min(pattern.find('%', i), pattern.size());
+    out.append(pattern, i, percent - i);
+    i = percent;
+    if (i == pattern.size()) break;
+    if (i + 1 == pattern.size()) {
+      out += '%';
+      break;
     }
     std::size_t j = i + 1;
     if (pattern[j] == '%') {
       out += '%';
-      i = j;
+      i = j + 1;
       continue;
     }
     std::size_t index = next;
@@ -121,12 +125,27 @@ std::string fill_message(std::string_view pattern,
     }
     if (j < pattern.size() && std::strchr("sdu", pattern[j]) != nullptr) {
       if (index < args.size()) out += args[index];
-      i = j;
+      i = j + 1;
     } else {
       out += '%';  // no directive: the percent sign stands as written
+      i = i + 1;
     }
   }
+}
+
+}  // namespace
+
+std::string fill_message(std::string_view pattern,
+                         std::span<const std::string> args) {
+  std::string out;
+  out.reserve(pattern.size() + 16);
+  fill_into(out, pattern, args);
   return out;
+}
+
+void append_filled(std::string& out, std::string_view pattern,
+                   std::span<const std::string_view> args) {
+  fill_into(out, pattern, args);
 }
 
 translator translator::for_locale(std::string_view locale) {

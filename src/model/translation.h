@@ -19,6 +19,9 @@ namespace scenario {
 // names a number "%s" still reads right; a missing argument fills nothing.
 std::string fill_message(std::string_view pattern,
                          std::span<const std::string> args);
+// The same with the arguments as views, appended to `out`.
+void append_filled(std::string& out, std::string_view pattern,
+                   std::span<const std::string_view> args);
 
 // Translates marked messages into one language. Cheap to copy: it holds only
 // a view of a catalogue compiled into the program.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,25 +21,35 @@ constexpr char magenta[] = "\033[1;35m";
 constexpr char green[] = "\033[1;32m";
 constexpr char plain[] = "\033[0m";
 
+// Appends `n` in decimal.
+void append_number(std::string& s, int n) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  s.append(digits, static_cast<size_t>(end - digits));
+}
+
 // The gutter of the source lines: the line number right-aligned in at least
-// five columns (an empty number for the caret's line), then " | ".
-std::string gutter(int line, const std::string& number) {
-  const size_t width = std::max<size_t>(5, std::to_string(line).size());
-  return std::string(width - number.size(), ' ') + number + " | ";
+// five columns (no number on the caret's line), then " | ".
+void append_gutter(std::string& s, int line, bool numbered) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, line);
+  const auto width = static_cast<size_t>(end - digits);
+  const size_t shown = numbered ? width : 0;
+  s.append(std::max<size_t>(5, width) - shown, ' ');
+  s.append(digits, shown);
+  s += " | ";
 }
 
 // The caret under the field: the source's tabs are kept before it so that
 // it lines up whatever the tab width. Each byte of the 8-bit line shows as
 // one character, so one pad per byte lines the caret up under the character.
-std::string caret_line(const source_span& at) {
-  std::string pad;
+void append_caret_line(std::string& s, const source_span& at) {
   const size_t before = static_cast<size_t>(std::max(at.column - 1, 0));
   for (size_t i = 0; i < before; ++i) {
-    pad += i < at.text.size() && at.text[i] == '\t' ? '\t' : ' ';
+    s += i < at.text.size() && at.text[i] == '\t' ? '\t' : ' ';
   }
-  std::string caret = "^";
-  if (at.length > 1) caret.append(static_cast<size_t>(at.length - 1), '~');
-  return pad + caret;
+  s += '^';
+  if (at.length > 1) s.append(static_cast<size_t>(at.length - 1), '~');
 }
 
 }  // namespace
@@ -96,11 +107,11 @@ void append_message(std::string& s, const located_message& msg, bool colour) {
     s += msg.file;
     if (msg.at.line > 0) {
       s += ':';
-      s += std::to_string(msg.at.line);
+      append_number(s, msg.at.line);
     }
     if (msg.at.line > 0 && msg.at.column > 0) {
       s += ':';
-      s += std::to_string(msg.at.column);
+      append_number(s, msg.at.column);
     }
     s += ':';
     if (colour) s += plain;
@@ -115,12 +126,12 @@ void append_message(std::string& s, const located_message& msg, bool colour) {
   s += '\n';
   if (msg.at.line > 0 && msg.at.column > 0) {
     const int n = msg.at.line;
-    s += gutter(n, std::to_string(n));
+    append_gutter(s, n, true);
     append_printable(s, msg.at.text);
     s += '\n';
-    s += gutter(n, "");
+    append_gutter(s, n, false);
     if (colour) s += green;
-    s += caret_line(msg.at);
+    append_caret_line(s, msg.at);
     if (colour) s += plain;
     s += '\n';
   }

@@ -58,6 +58,18 @@ class record_store {
   }
 
   int32_t intern(std::string_view s) {
+    // Records of one kind follow each other: their key is the last one's.
+    if (last_id_ >= 0 && text(last_id_) == s) return last_id_;
+    last_id_ = find_or_add(s);
+    return last_id_;
+  }
+
+  std::string_view text(int32_t id) const {
+    return texts_[static_cast<size_t>(id)];
+  }
+
+ private:
+  int32_t find_or_add(std::string_view s) {
     const auto it = ids_.find(s);
     if (it != ids_.end()) return it->second;
     const int32_t id = static_cast<int32_t>(texts_.size());
@@ -66,11 +78,6 @@ class record_store {
     return id;
   }
 
-  std::string_view text(int32_t id) const {
-    return texts_[static_cast<size_t>(id)];
-  }
-
- private:
   static size_t index(description in) {
     return in == description::line ? 0 : 1;
   }
@@ -91,6 +98,7 @@ class record_store {
         push_start(lines_.size() - 1, start);
         return;
       }
+      if (line == lines_.back()) return;  // the fields of one line
       const auto it = std::lower_bound(lines_.begin(), lines_.end(), line);
       if (*it == line) return;
       const auto at = static_cast<size_t>(it - lines_.begin());
@@ -98,9 +106,19 @@ class record_store {
       push_start(at, start);
     }
     std::optional<size_t> start_of(int line) const {
-      const auto it = std::lower_bound(lines_.begin(), lines_.end(), line);
-      if (it == lines_.end() || *it != line) return std::nullopt;
-      const auto at = static_cast<size_t>(it - lines_.begin());
+      if (lines_.empty()) return std::nullopt;
+      // With no blank line before it, a line stands at its number's place
+      // counted from the first: looked at there before being searched for.
+      const int64_t guess = int64_t{line} - lines_.front();
+      size_t at = 0;
+      if (guess >= 0 && static_cast<size_t>(guess) < lines_.size() &&
+          lines_[static_cast<size_t>(guess)] == line) {
+        at = static_cast<size_t>(guess);
+      } else {
+        const auto it = std::lower_bound(lines_.begin(), lines_.end(), line);
+        if (it == lines_.end() || *it != line) return std::nullopt;
+        at = static_cast<size_t>(it - lines_.begin());
+      }
       return wide_starts_.empty() ? starts_[at] : wide_starts_[at];
     }
 
@@ -131,6 +149,7 @@ class record_store {
   line_table line_starts_[2];
   std::deque<std::string> texts_;
   std::unordered_map<std::string_view, int32_t> ids_;
+  int32_t last_id_ = -1;
 };
 
 std::string_view record_as_read::key() const {

@@ -77,6 +77,48 @@ TEST(message_arguments, text_is_the_translated_pattern_filled_in_8bit) {
   EXPECT_EQ(m.text(translator()).find('\xC3'), std::string::npos);
 }
 
+// Many findings worded through one writer read as each finding words
+// itself: patterns repeated, changed and back, with few and many arguments,
+// and errors of every kind between them.
+TEST(message_writer, words_each_finding_as_the_finding_itself) {
+  const auto warning = [](const char* pattern, std::vector<std::string> args) {
+    finding f;
+    f.is_error = false;
+    f.warning = "duplicate-record";
+    f.details = message_arguments(pattern, args);
+    return f;
+  };
+  const char* same = N_("the same record as line %s");
+  const char* order =
+      N_("station %s comes after %s in the file but stands before it on the "
+         "line");
+  std::vector<finding> findings = {
+      warning(same, {"7"}),
+      warning(same, {"12"}),
+      warning(order, {"CITT\xC0", "LUVEA"}),
+      warning(same, {"7"}),
+      warning("%9$s/%1$s %s %s %s %s %s %s %s %s %s",
+              {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
+  };
+  finding code_only;
+  code_only.code = 16;
+  findings.push_back(code_only);
+  diagnostic d;
+  d.codice = 25;
+  d.detail = "\"sette\" is not a whole number";
+  d.worded = {"\"%s\" is not a whole number", {"sette"}, {}};
+  findings.push_back(compiler_error(std::move(d), file_name("t.txt")));
+  findings.push_back(warning(order, {"A", "B"}));
+  for (const translator& tr : {translator(), translator::for_locale("it")}) {
+    message_writer writer(tr);
+    for (const finding& f : findings) {
+      EXPECT_EQ(writer.message(f), f.message(tr)) << tr.language();
+    }
+  }
+  EXPECT_EQ(message_writer(translator()).message(findings[4]),
+            "9/1 1 2 3 4 5 6 7 8 9");
+}
+
 TEST(finding, a_compiler_error_reads_as_the_describer_says_it) {
   const translator italian = translator::for_locale("it");
   diagnostic plain;

@@ -139,6 +139,12 @@ TEST(line_index, finds_each_line_without_its_end) {
       {"short", 9, ""},  // past the last line: nothing
       {"short", 0, ""},
       {"short", -1, ""},
+      // Lines longer than the eight bytes looked at together.
+      {"aderenza,     0,    100\r\naderenza,     1,    100\nx\ry", 2,
+       "aderenza,     1,    100"},
+      {"aderenza,     0,    100\r\naderenza,     1,    100\nx\ry", 4, "y"},
+      {"0123456\n89abcdef\r\n", 2, "89abcdef"},
+      {"0123456\n89abcdef\r\n", 3, ""},
   };
   for (const case_& c : cases) {
     EXPECT_EQ(line_index(c.text).line(c.text, c.line), c.want)

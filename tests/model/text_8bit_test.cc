@@ -35,21 +35,29 @@ TEST(utf8_to_windows1252, every_byte_comes_back_from_its_code_point) {
 // Every byte between runs of plain text converts as it does alone: the
 // runs copied whole end exactly where a byte needs converting.
 TEST(text_8bit, every_byte_between_plain_runs_converts_as_alone) {
+  // Plain runs are taken eight bytes at a time: the byte stands at every
+  // place of a run longer than two words, and at both ends of it.
+  const std::string plain = "LUVEA 12+345 km~ !zZ";
   for (int b = 0; b < 256; ++b) {
     const std::string byte(1, static_cast<char>(b));
-    const std::string in = "LUVEA " + byte + " km~" + byte + byte;
-    EXPECT_EQ(windows1252_to_utf8(in), "LUVEA " + windows1252_to_utf8(byte) +
-                                           " km~" + windows1252_to_utf8(byte) +
-                                           windows1252_to_utf8(byte))
-        << b;
-    EXPECT_EQ(utf8_to_windows1252(windows1252_to_utf8(in), nullptr), in) << b;
+    const std::string utf8 = windows1252_to_utf8(byte);
     const std::string shown = windows1252_to_printable(byte);
-    EXPECT_EQ(windows1252_to_printable(in),
-              "LUVEA " + shown + " km~" + shown + shown)
-        << b;
-    std::string appended = "> ";
-    append_printable(appended, in);
-    EXPECT_EQ(appended, "> " + windows1252_to_printable(in)) << b;
+    for (size_t at = 0; at <= plain.size(); ++at) {
+      const std::string before = plain.substr(0, at);
+      const std::string after = plain.substr(at);
+      const std::string in = before + byte + after + byte + byte;
+      EXPECT_EQ(windows1252_to_utf8(in), before + utf8 + after + utf8 + utf8)
+          << b << " at " << at;
+      EXPECT_EQ(utf8_to_windows1252(windows1252_to_utf8(in), nullptr), in)
+          << b << " at " << at;
+      EXPECT_EQ(windows1252_to_printable(in),
+                before + shown + after + shown + shown)
+          << b << " at " << at;
+      std::string appended = "> ";
+      append_printable(appended, in);
+      EXPECT_EQ(appended, "> " + windows1252_to_printable(in))
+          << b << " at " << at;
+    }
   }
 }
 

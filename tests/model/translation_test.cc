@@ -23,6 +23,13 @@ TEST(translation, fill_message_places_each_argument) {
       {"a lone % and a trailing %", "a lone % and a trailing %"},
       {"%s %s %s", "first 2 "},  // a missing argument fills nothing
       {"no argument", "no argument"},
+      {"%%%s", "%first"},
+      {"50%", "50%"},
+      // Digits with no directive after them stand as written, and still
+      // take their argument's turn.
+      {"%1x and %s", "%1x and 2"},
+      {"ends %2$", "ends %2$"},
+      {"", ""},
   };
   for (const fill_case& c : cases) {
     EXPECT_EQ(fill_message(c.pattern, args), c.filled) << c.pattern;
