@@ -108,9 +108,9 @@ std::optional<int64_t> top_speed(const scenario_model& m, int64_t from,
 
 class warning_run {
  public:
-  warning_run(const record_list& records,
-              const scenario_model& m, const warning_options& options,
-              const translator& tr, const warning_sink& sink)
+  warning_run(const record_list& records, const scenario_model& m,
+              const warning_options& options, const translator& tr,
+              const warning_sink& sink)
       : records_(records), m_(m), options_(options), tr_(tr), sink_(sink) {}
 
   void run() {
@@ -443,8 +443,9 @@ class warning_run {
     for (const record_as_read& r : records_) {
       const auto [it, fresh] = seen.insert(&r);
       if (!fresh) {
+        const auto e = extent(r);
         raise("duplicate-record", r, r.key_at(),
-              extent(r) ? std::optional{extent(r)->first} : std::nullopt,
+              e ? std::optional{e->first} : std::nullopt,
               say(N_("the same record as line %s"), (*it)->key_at().line));
       }
     }
@@ -490,9 +491,9 @@ bool apply_warning_switch(warning_options& o, std::string_view value,
   return true;
 }
 
-void run_warnings(const record_list& records,
-                  const scenario_model& m, const warning_options& options,
-                  const translator& tr, const warning_sink& sink) {
+void run_warnings(const record_list& records, const scenario_model& m,
+                  const warning_options& options, const translator& tr,
+                  const warning_sink& sink) {
   warning_run(records, m, options, tr, sink).run();
 }
 

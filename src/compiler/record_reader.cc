@@ -1,6 +1,7 @@
 #include "compiler/record_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -54,40 +55,50 @@ bool record_reader::at_line_end() const {
 
 namespace {
 
-// Whether any byte of `word` is a CR or an LF: a byte equal to `c` is a
-// zero byte of word ^ c, found eight at a time.
-bool has_line_end(uint64_t word) {
-  constexpr uint64_t ones = 0x0101010101010101ULL;
-  constexpr uint64_t tops = 0x8080808080808080ULL;
-  const auto has_zero = [](uint64_t v) { return (v - ones) & ~v & tops; };
-  return has_zero(word ^ (ones * '\r')) != 0 ||
-         has_zero(word ^ (ones * '\n')) != 0;
+// The first line end at or after `at`, or the text's size when none. Eight
+// bytes are looked at together: a byte equal to CR or LF is a zero byte of
+// the word xor CR or LF, and the lowest byte flagged is exactly the first.
+size_t next_line_end(std::string_view text, size_t at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t tops = 0x8080808080808080ULL;
+    const auto zero_bytes = [](uint64_t v) { return (v - ones) & ~v & tops; };
+    for (uint64_t word = 0; at + sizeof word <= text.size();
+         at += sizeof word) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      const uint64_t ends =
+          zero_bytes(word ^ (ones * '\r')) | zero_bytes(word ^ (ones * '\n'));
+      if (ends != 0)
+        return at + static_cast<size_t>(std::countr_zero(ends)) / 8;
+    }
+  }
+  while (at < text.size() && !is_line_end_char(text[at])) ++at;
+  return at;
 }
 
 }  // namespace
 
 line_index::line_index(std::string_view text) {
   starts_.push_back(0);
-  for (size_t at = 0; at < text.size(); ++at) {
-    // Eight bytes that hold no line end are passed over at once.
-    for (uint64_t word = 0; at + sizeof word <= text.size();
-         at += sizeof word) {
-      std::memcpy(&word, text.data() + at, sizeof word);
-      if (has_line_end(word)) break;
-    }
-    if (at >= text.size()) break;
-    if (!is_line_end_char(text[at])) continue;
+  for (size_t at = next_line_end(text, 0); at < text.size();
+       at = next_line_end(text, at)) {
     if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-    starts_.push_back(at + 1);
+    starts_.push_back(++at);
   }
 }
 
 std::string_view line_index::line(std::string_view text, int line) const {
   if (line <= 0 || static_cast<size_t>(line) > starts_.size()) return {};
-  const size_t start =
-      std::min(starts_[static_cast<size_t>(line - 1)], text.size());
-  size_t end = start;
-  while (end < text.size() && !is_line_end_char(text[end])) ++end;
+  const auto n = static_cast<size_t>(line);
+  const size_t start = std::min(starts_[n - 1], text.size());
+  // A line ends where the next starts, less its line end.
+  size_t end = text.size();
+  if (n < starts_.size() && starts_[n] <= text.size()) {
+    end = starts_[n] - 1;
+    if (end > start && text[end] == '\n' && text[end - 1] == '\r') --end;
+  } else {
+    end = next_line_end(text, start);
+  }
   return text.substr(start, end - start);
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -22,12 +23,34 @@ struct stored_field {
   uint16_t length = 0;
 };
 
+// Fields in blocks of a fixed power of two: growing never copies them nor
+// holds twice their room, and finding one is a shift and a mask.
+class field_blocks {
+ public:
+  const stored_field& operator[](size_t i) const {
+    return blocks_[i >> block_bits][i & (block_size - 1)];
+  }
+  size_t size() const { return size_; }
+  void push_back(const stored_field& f) {
+    if ((size_ & (block_size - 1)) == 0) {
+      blocks_.emplace_back(new stored_field[block_size]);
+    }
+    blocks_.back()[size_ & (block_size - 1)] = f;
+    ++size_;
+  }
+
+ private:
+  static constexpr size_t block_bits = 12;
+  static constexpr size_t block_size = size_t{1} << block_bits;
+  std::vector<std::unique_ptr<stored_field[]>> blocks_;
+  size_t size_ = 0;
+};
+
 // The fields of every record of a list, the offsets at which their lines
 // start, and each key and text once.
 class record_store {
  public:
-  // The fields in order. In blocks: growing never copies them nor holds
-  // twice their room.
+  // The fields in order.
   const stored_field& field(size_t i) const { return fields_[i]; }
   size_t field_count() const { return fields_.size(); }
 
@@ -65,7 +88,7 @@ class record_store {
   }
 
   std::string_view text(int32_t id) const {
-    return texts_[static_cast<size_t>(id)];
+    return text_views_[static_cast<size_t>(id)];
   }
 
  private:
@@ -74,6 +97,7 @@ class record_store {
     if (it != ids_.end()) return it->second;
     const int32_t id = static_cast<int32_t>(texts_.size());
     texts_.emplace_back(s);
+    text_views_.push_back(texts_.back());
     ids_.emplace(texts_.back(), id);
     return id;
   }
@@ -141,13 +165,14 @@ class record_store {
   static constexpr uint16_t kept_aside = 0xFFFF;
   static bool fits(int n) { return n >= 0 && n < kept_aside; }
 
-  std::deque<stored_field> fields_;
+  field_blocks fields_;
   // The columns and lengths of the fields that do not fit in 16 bits.
   std::unordered_map<size_t, std::pair<int, int>> wide_;
   // For each description; a deque keeps each text where it is as more
   // come, so the index may point into them.
   line_table line_starts_[2];
   std::deque<std::string> texts_;
+  std::vector<std::string_view> text_views_;  // texts_, found by index
   std::unordered_map<std::string_view, int32_t> ids_;
   int32_t last_id_ = -1;
 };
