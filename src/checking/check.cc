@@ -82,6 +82,8 @@ check_result check_with_texts(const description_text& linea,
                               const translator& tr,
                               const check_outputs& outputs, check_result r) {
   record_collector collector;
+  collector.expect((linea.text ? linea.text->size() : 0) +
+                   (treno.text ? treno.text->size() : 0));
   scenario_model own;
   own.percorso = build_percorso;
   own.treno = build_treno;
@@ -107,16 +109,22 @@ check_result check_with_texts(const description_text& linea,
         compiler_error(std::move(own_model ? d : copy), names.of(d.file)));
   }
   if (own_model) m.diagnostics = {};
+  // Warnings come in runs of one name: it is looked up once a run.
+  std::string_view named;
+  warning_name name;
   run_warnings(collector.records(), m, options, tr, [&](raised_warning&& w) {
     const description_text& d = w.in == description::line ? linea : treno;
-    finding f;
+    if (w.name.data() != named.data() || w.name != named) {
+      named = w.name;
+      name = w.name;
+    }
+    finding& f = r.findings.emplace_back();
     f.is_error = options.warnings_as_errors;
-    f.warning = w.name;
+    f.warning = name;
     f.details = std::move(w.message);
     f.position_m = w.position_m;
     f.file = w.in == description::line ? names.line : names.train;
     if (d.text && w.at.line > 0) f.at = {w.at.line, w.at.column, w.at.length};
-    r.findings.push_back(std::move(f));
   });
   sort_in_file_order(r.findings, r.line_file, r.train_file);
   if (outputs.records != nullptr) *outputs.records = collector.take_records();

@@ -238,18 +238,22 @@ void message_arguments::append_text(std::string& out,
 }
 
 const std::string& message_writer::message(const finding& f) {
+  text_.clear();
+  append_message(text_, f);
+  return text_;
+}
+
+void message_writer::append_message(std::string& out, const finding& f) {
   const char* pattern = f.details.pattern();
   if (f.from_compiler || pattern == nullptr) {
-    text_ = f.message(tr_);
-    return text_;
+    out += f.message(tr_);
+    return;
   }
   if (pattern != pattern_) {
     pattern_text_ = utf8_to_windows1252(tr_(pattern), nullptr);
     pattern_ = pattern;
   }
-  text_.clear();
-  f.details.append_text(text_, pattern_text_);
-  return text_;
+  f.details.append_text(out, pattern_text_);
 }
 
 // A compiler error's details are its detail, its source line, the indices

@@ -192,6 +192,8 @@ class message_writer {
   // The message of `f`, as finding::message words it; valid until the
   // next call.
   const std::string& message(const finding& f);
+  // The same, appended to `out`.
+  void append_message(std::string& out, const finding& f);
 
  private:
   const translator& tr_;

@@ -76,7 +76,8 @@ void write_text(std::ostream& out, const check_result& r, bool colour,
       }
       msg.label = code_label;
     }
-    msg.text = messages.message(f);
+    msg.text.clear();
+    messages.append_message(msg.text, f);
     if (f.position_m) {
       if (noted_at != *f.position_m) {
         note = position_note(static_cast<int32_t>(*f.position_m), tr);

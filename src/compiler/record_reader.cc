@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "compiler/run_time_failure.h"
@@ -78,28 +79,44 @@ size_t next_line_end(std::string_view text, size_t at) {
 
 }  // namespace
 
-line_index::line_index(std::string_view text) {
-  starts_.push_back(0);
+line_index::line_index(std::string_view text)
+    : narrow_(text.size() <= std::numeric_limits<uint32_t>::max()) {
+  // Room for a line per 16 bytes: the pages of room left unused are never
+  // touched, and most files need no larger copy as the index grows.
+  const size_t room = text.size() / 16 + 1;
+  const auto add = [this](size_t start) {
+    if (narrow_) {
+      starts_.push_back(static_cast<uint32_t>(start));
+    } else {
+      wide_.push_back(start);
+    }
+  };
+  if (narrow_) {
+    starts_.reserve(room);
+  } else {
+    wide_.reserve(room);
+  }
+  add(0);
   for (size_t at = next_line_end(text, 0); at < text.size();
        at = next_line_end(text, at)) {
     if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-    starts_.push_back(++at);
+    add(++at);
   }
 }
 
 std::string_view line_index::line(std::string_view text, int line) const {
-  if (line <= 0 || static_cast<size_t>(line) > starts_.size()) return {};
+  if (line <= 0 || static_cast<size_t>(line) > count()) return {};
   const auto n = static_cast<size_t>(line);
-  const size_t start = std::min(starts_[n - 1], text.size());
+  const size_t begin = std::min(start(n - 1), text.size());
   // A line ends where the next starts, less its line end.
   size_t end = text.size();
-  if (n < starts_.size() && starts_[n] <= text.size()) {
-    end = starts_[n] - 1;
-    if (end > start && text[end] == '\n' && text[end - 1] == '\r') --end;
+  if (n < count() && start(n) <= text.size()) {
+    end = start(n) - 1;
+    if (end > begin && text[end] == '\n' && text[end - 1] == '\r') --end;
   } else {
-    end = next_line_end(text, start);
+    end = next_line_end(text, begin);
   }
-  return text.substr(start, end - start);
+  return text.substr(begin, end - begin);
 }
 
 void record_reader::consume_line_end() {

@@ -45,7 +45,13 @@ class line_index {
   std::string_view line(std::string_view text, int line) const;
 
  private:
-  std::vector<size_t> starts_;
+  size_t start(size_t i) const { return narrow_ ? starts_[i] : wide_[i]; }
+  size_t count() const { return narrow_ ? starts_.size() : wide_.size(); }
+
+  // In 32 bits for a text below 4 GiB, in 64 otherwise.
+  bool narrow_ = true;
+  std::vector<uint32_t> starts_;
+  std::vector<size_t> wide_;
 };
 
 // One field as it was read, for whoever watches the records go by: its

@@ -80,6 +80,10 @@ class record_store {
     return at;
   }
 
+  void expect_lines(size_t n) {
+    for (line_table& t : line_starts_) t.reserve(n);
+  }
+
   int32_t intern(std::string_view s) {
     // Records of one kind follow each other: their key is the last one's.
     if (last_id_ >= 0 && text(last_id_) == s) return last_id_;
@@ -128,6 +132,10 @@ class record_store {
       const auto at = static_cast<size_t>(it - lines_.begin());
       lines_.insert(it, line);
       push_start(at, start);
+    }
+    void reserve(size_t n) {
+      lines_.reserve(n);
+      starts_.reserve(n);
     }
     std::optional<size_t> start_of(int line) const {
       if (lines_.empty()) return std::nullopt;
@@ -234,6 +242,13 @@ record_collector::record_collector()
 }
 
 record_collector::~record_collector() = default;
+
+void record_collector::expect(size_t text_bytes) {
+  // A record and its line end take 16 bytes at the least that matters.
+  const size_t room = text_bytes / 16;
+  list_.records_.reserve(room);
+  store_->expect_lines(room);
+}
 
 void record_collector::on_record(const record_event& e) {
   static_assert(sizeof(record_as_read) <= 24);

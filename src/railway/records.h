@@ -90,6 +90,10 @@ class record_collector : public record_observer {
   record_collector();
   ~record_collector() override;
 
+  // Makes room for the records of descriptions of `text_bytes` in all,
+  // so that the list seldom grows by copying. Room never filled costs no
+  // memory.
+  void expect(size_t text_bytes);
   void on_record(const record_event& e) override;
   const record_list& records() const { return list_; }
   // The records, moved out: the collector holds none after.
