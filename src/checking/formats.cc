@@ -47,7 +47,6 @@ void write_text(std::ostream& out, const check_result& r, bool colour,
   std::string piece;
   // One message is filled in place for every finding, and the labels are
   // worded once: a file may hold hundreds of thousands of findings.
-  located_message msg;
   const std::string error_label = tr("error");
   const std::string warning_label = tr("warning");
   int labelled_code = -1;
@@ -56,41 +55,40 @@ void write_text(std::ostream& out, const check_result& r, bool colour,
   std::optional<int64_t> noted_at;
   std::string note;
   message_writer messages(tr);
+  std::string text;
   for (const finding& f : r.findings) {
     if (piece.size() >= 1 << 16) {
       out << piece;
       piece.clear();
     }
-    msg.file.assign(f.file.view());
-    msg.at.line = f.at.line;
-    msg.at.column = f.at.column;
-    msg.at.length = f.at.length;
-    msg.at.text.assign(r.source_of(f));
-    msg.is_error = f.is_error;
+    std::string_view label;
     if (!f.warning.empty()) {
-      msg.label = f.is_error ? error_label : warning_label;
+      label = f.is_error ? error_label : warning_label;
     } else {
       if (f.code != labelled_code) {
         code_label = tr.format("error %d", f.code);
         labelled_code = f.code;
       }
-      msg.label = code_label;
+      label = code_label;
     }
-    msg.text.clear();
-    messages.append_message(msg.text, f);
+    text.clear();
+    messages.append_message(text, f);
     if (f.position_m) {
       if (noted_at != *f.position_m) {
         note = position_note(static_cast<int32_t>(*f.position_m), tr);
         noted_at = *f.position_m;
       }
-      msg.text += note;
+      text += note;
     }
     if (!f.warning.empty()) {
-      msg.text += f.is_error ? " [-Werror=" : " [-W";
-      msg.text += f.warning;
-      msg.text += ']';
+      text += f.is_error ? " [-Werror=" : " [-W";
+      text += f.warning;
+      text += ']';
     }
-    append_message(piece, msg, colour);
+    append_message(piece,
+                   message_parts{f.file, f.at.line, f.at.column, f.at.length,
+                                 r.source_of(f), f.is_error, label, text},
+                   colour);
   }
   out << piece << counts(r, tr) << '\n';
 }

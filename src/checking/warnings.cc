@@ -407,28 +407,43 @@ class warning_run {
   static char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }
+  static void mix(size_t& h, size_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  }
   struct record_hash {
     size_t operator()(const record_as_read* r) const {
       size_t h = static_cast<size_t>(r->in) * 64 + static_cast<size_t>(r->kind);
-      const auto mix = [&h](size_t v) {
-        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-      };
-      for (char c : r->key()) mix(static_cast<unsigned char>(lower(c)));
+      mix(h, key_hash(r->key()));
       for (size_t i = 0; i < r->number_count(); ++i) {
-        mix(std::hash<int64_t>()(r->number(i)));
+        mix(h, std::hash<int64_t>()(r->number(i)));
       }
-      mix(std::hash<std::string_view>()(r->text()));
+      if (r->has_text()) mix(h, std::hash<std::string_view>()(r->text()));
       return h;
     }
+    // Records of one kind follow each other and share their key's text
+    // where it is kept: its hash is made once for the run.
+    size_t key_hash(std::string_view key) const {
+      if (key.data() != hashed_key_) {
+        hashed_key_ = key.data();
+        key_hash_ = key.size();
+        for (char c : key) mix(key_hash_, static_cast<unsigned char>(lower(c)));
+      }
+      return key_hash_;
+    }
+    mutable const char* hashed_key_ = nullptr;
+    mutable size_t key_hash_ = 0;
   };
   struct same_record {
     bool operator()(const record_as_read* a, const record_as_read* b) const {
       return a->in == b->in && a->kind == b->kind &&
-             a->number_count() == b->number_count() &&
+             a->number_count() == b->number_count() && same_numbers(*a, *b) &&
+             same_key(a->key(), b->key()) && a->text() == b->text();
+    }
+    static bool same_key(std::string_view a, std::string_view b) {
+      // A key's text is kept once: the same view is the same key.
+      return a.data() == b.data() ||
              std::ranges::equal(
-                 a->key(), b->key(),
-                 [](char x, char y) { return lower(x) == lower(y); }) &&
-             same_numbers(*a, *b) && a->text() == b->text();
+                 a, b, [](char x, char y) { return lower(x) == lower(y); });
     }
     static bool same_numbers(const record_as_read& a, const record_as_read& b) {
       for (size_t i = 0; i < a.number_count(); ++i) {

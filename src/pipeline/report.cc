@@ -43,10 +43,10 @@ void append_gutter(std::string& s, int line, bool numbered) {
 // The caret under the field: the source's tabs are kept before it so that
 // it lines up whatever the tab width. Each byte of the 8-bit line shows as
 // one character, so one pad per byte lines the caret up under the character.
-void append_caret_line(std::string& s, const source_span& at) {
+void append_caret_line(std::string& s, const message_parts& at) {
   const size_t before = static_cast<size_t>(std::max(at.column - 1, 0));
   for (size_t i = 0; i < before; ++i) {
-    s += i < at.text.size() && at.text[i] == '\t' ? '\t' : ' ';
+    s += i < at.source.size() && at.source[i] == '\t' ? '\t' : ' ';
   }
   s += '^';
   if (at.length > 1) s.append(static_cast<size_t>(at.length - 1), '~');
@@ -102,16 +102,24 @@ std::string render_message(const located_message& msg, bool colour) {
 }
 
 void append_message(std::string& s, const located_message& msg, bool colour) {
+  append_message(
+      s,
+      message_parts{msg.file, msg.at.line, msg.at.column, msg.at.length,
+                    msg.at.text, msg.is_error, msg.label, msg.text},
+      colour);
+}
+
+void append_message(std::string& s, const message_parts& msg, bool colour) {
   if (!msg.file.empty()) {
     if (colour) s += bold;
     s += msg.file;
-    if (msg.at.line > 0) {
+    if (msg.line > 0) {
       s += ':';
-      append_number(s, msg.at.line);
+      append_number(s, msg.line);
     }
-    if (msg.at.line > 0 && msg.at.column > 0) {
+    if (msg.line > 0 && msg.column > 0) {
       s += ':';
-      append_number(s, msg.at.column);
+      append_number(s, msg.column);
     }
     s += ':';
     if (colour) s += plain;
@@ -124,14 +132,13 @@ void append_message(std::string& s, const located_message& msg, bool colour) {
   s += ' ';
   append_printable(s, msg.text);
   s += '\n';
-  if (msg.at.line > 0 && msg.at.column > 0) {
-    const int n = msg.at.line;
-    append_gutter(s, n, true);
-    append_printable(s, msg.at.text);
+  if (msg.line > 0 && msg.column > 0) {
+    append_gutter(s, msg.line, true);
+    append_printable(s, msg.source);
     s += '\n';
-    append_gutter(s, n, false);
+    append_gutter(s, msg.line, false);
     if (colour) s += green;
-    append_caret_line(s, msg.at);
+    append_caret_line(s, msg);
     if (colour) s += plain;
     s += '\n';
   }

@@ -13,6 +13,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "model/model.h"
 #include "model/translation.h"
@@ -36,10 +37,24 @@ struct located_message {
   std::string text;   // what is wrong, with its position: 8-bit text
 };
 
+// The same message as views of its parts, for showing many without copying
+// them.
+struct message_parts {
+  std::string_view file;
+  int line = 0;  // 0 when it has no place
+  int column = 0;
+  int length = 0;
+  std::string_view source;  // the line, without its line end
+  bool is_error = true;
+  std::string_view label;
+  std::string_view text;
+};
+
 // Colour (ANSI escapes) only when asked for; see use_colour().
 std::string render_message(const located_message& msg, bool colour);
 // The same, appended to `out`.
 void append_message(std::string& out, const located_message& msg, bool colour);
+void append_message(std::string& out, const message_parts& msg, bool colour);
 
 // " (position 2+400, 2400 m)", or nothing without a position: 8-bit text.
 std::string position_note(std::optional<int32_t> metres, const translator& tr);

@@ -174,6 +174,13 @@ TEST(warnings, each_fires_on_its_fault_and_only_there) {
        "montagna,   1000,  1200,  1\r\nmontagna,   1000,  1250,  1\r\n",
        "",
        {}},
+      // Keys of either case, one after the other, and the same key kept
+      // once with other numbers between.
+      {"duplicate-record",
+       "montagna,   1000,  1200,  1\r\nMontagna,  1000, 1200, 1\r\n"
+       "montagna,   3000,  3200,  1\r\nmontagna,   1000,  1200,  1\r\n",
+       "",
+       {"l.txt:6", "l.txt:8"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.warning) + "\n" + c.line_body + c.train_body);
