@@ -42,19 +42,26 @@ struct measured {
   int status = -1;
 };
 
-measured median_of(const std::vector<std::string>& argv, int runs) {
-  std::vector<double> times;
-  std::vector<double> cpu_times;
-  measured m;
+// Each command run `runs` times, the commands taking turns, so that what
+// else the machine does at some moment weighs on all of them alike.
+std::vector<measured> medians_of(
+    const std::vector<std::vector<std::string>>& commands, int runs) {
+  std::vector<std::vector<double>> times(commands.size());
+  std::vector<std::vector<double>> cpu_times(commands.size());
+  std::vector<measured> m(commands.size());
   for (int i = 0; i < runs; ++i) {
-    const sample s = run_process(argv);
-    times.push_back(s.seconds);
-    cpu_times.push_back(s.cpu_seconds);
-    m.peak_kib = std::max(m.peak_kib, s.peak_kib);
-    m.status = s.status;
+    for (size_t c = 0; c < commands.size(); ++c) {
+      const sample s = run_process(commands[c]);
+      times[c].push_back(s.seconds);
+      cpu_times[c].push_back(s.cpu_seconds);
+      m[c].peak_kib = std::max(m[c].peak_kib, s.peak_kib);
+      m[c].status = s.status;
+    }
   }
-  m.seconds = median(times);
-  m.cpu_seconds = median(cpu_times);
+  for (size_t c = 0; c < commands.size(); ++c) {
+    m[c].seconds = median(times[c]);
+    m[c].cpu_seconds = median(cpu_times[c]);
+  }
   return m;
 }
 
@@ -146,11 +153,14 @@ void findings_figures(const fs::path& tool, const fs::path& dir) {
   const std::string train = (dir / "train.txt").string();
   std::error_code ec;
   print("findings train size", fs::file_size(train, ec) / 1e6, "MB");
-  const measured compile = median_of(
-      {tool.string(), "compile", line, train, "-o", (dir / "out").string()}, 3);
-  const measured check = median_of({tool.string(), "check", line, train}, 3);
-  const measured json =
-      median_of({tool.string(), "check", "--format", "json", line, train}, 3);
+  const std::vector<measured> runs = medians_of(
+      {{tool.string(), "compile", line, train, "-o", (dir / "out").string()},
+       {tool.string(), "check", line, train}},
+      7);
+  const measured& compile = runs[0];
+  const measured& check = runs[1];
+  const measured json = medians_of(
+      {{tool.string(), "check", "--format", "json", line, train}}, 3)[0];
   std::printf("findings train compile exit status: %d, check: %d\n",
               compile.status, check.status);
   print("compile findings train median wall time", compile.seconds * 1000,
