@@ -44,75 +44,21 @@ std::string method_of(const json& body) {
 
 server::server(std::shared_ptr<std::istream> in, std::ostream& out,
                std::ostream& log, server_options options)
-    : input_(std::make_shared<input_queue>()),
+    : input_(std::move(in)),
       out_(out),
       log_(log),
-      options_(std::move(options)) {
-  input_->in = std::move(in);
-}
+      options_(std::move(options)) {}
 
-server::~server() {
-  if (!reader_.joinable()) return;
-  bool done = false;
-  {
-    std::lock_guard lock(input_->mutex);
-    done = input_->done;
-  }
-  // A reader still waiting for input holds its own share of the queue.
-  if (done) {
-    reader_.join();
-  } else {
-    reader_.detach();
-  }
-}
+server::~server() = default;
 
-void server::read_input(std::shared_ptr<input_queue> q) {
-  message_reader reader(*q->in);
-  for (;;) {
-    read_message m = reader.next();
-    const bool end = m.what == read_message::kind::end;
-    const bool more = !end && reader.more_buffered();
-    {
-      std::lock_guard lock(q->mutex);
-      q->messages.push_back(std::move(m));
-      q->batch_open = more;
-      if (end) q->done = true;
-    }
-    q->ready.notify_all();
-    if (end) return;
-  }
-}
-
-void server::inject(json message) {
-  {
-    std::lock_guard lock(input_->mutex);
-    input_->messages.push_back(
-        {read_message::kind::message, std::move(message), {}});
-  }
-  input_->ready.notify_all();
-}
-
-std::deque<read_message> server::take_batch(clock::time_point until) {
-  std::unique_lock lock(input_->mutex);
-  input_->ready.wait_until(lock, until,
-                           [&] { return !input_->messages.empty(); });
-  // The rest of what one read brought in comes at once; a client that
-  // stops inside a message is not waited for long.
-  if (!input_->messages.empty() && input_->batch_open) {
-    input_->ready.wait_for(lock, std::chrono::milliseconds(20),
-                           [&] { return !input_->batch_open; });
-  }
-  std::deque<read_message> batch;
-  batch.swap(input_->messages);
-  return batch;
-}
+void server::inject(json message) { input_.inject(std::move(message)); }
 
 int server::run() {
-  reader_ = std::thread(read_input, input_);
+  input_.start();
   while (!exited_) {
     clock::time_point until = clock::now() + std::chrono::hours(24);
     for (const pending_check& p : pending_) until = std::min(until, p.due);
-    std::deque<read_message> batch = take_batch(until);
+    std::deque<read_message> batch = input_.take_batch(until);
     // A request cancelled before it is served is answered as cancelled.
     std::set<std::string> cancelled;
     for (const read_message& m : batch) {
@@ -404,24 +350,22 @@ void server::run_due_checks() {
 }
 
 bool server::change_queued_for(const description_pair& pair) {
-  std::lock_guard lock(input_->mutex);
-  for (const read_message& m : input_->messages) {
-    if (m.what != read_message::kind::message) continue;
+  return input_.any_waiting([&](const read_message& m) {
+    if (m.what != read_message::kind::message) return false;
     const std::string method = method_of(m.body);
     if (!method.starts_with("textDocument/did") ||
         method == "textDocument/didSave") {
-      continue;
+      return false;
     }
     try {
       const std::string path = path_of_document(
           m.body.at("params").at("textDocument").at("uri").get<std::string>());
-      if (path == utf8_of_path(pair.line) || path == utf8_of_path(pair.train)) {
-        return true;
-      }
+      return path == utf8_of_path(pair.line) ||
+             path == utf8_of_path(pair.train);
     } catch (const json::exception&) {
+      return false;
     }
-  }
-  return false;
+  });
 }
 
 description_text server::text_of(const fs::path& p,

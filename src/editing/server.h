@@ -8,23 +8,20 @@
 #define SCENARIO_EDITING_SERVER_H_
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <istream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "checking/warnings.h"
 #include "editing/document.h"
 #include "editing/features.h"
 #include "editing/json_rpc.h"
+#include "editing/message_queue.h"
 #include "editing/pairs.h"
 #include "model/translation.h"
 
@@ -62,25 +59,11 @@ class server {
   void inject(json message);
 
  private:
-  // What the reading thread and the serving thread share.
-  struct input_queue {
-    std::shared_ptr<std::istream> in;
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<read_message> messages;
-    bool batch_open = false;  // more of the same read is still being parsed
-    bool done = false;        // the reading thread has ended
-  };
   struct pending_check {
     description_pair pair;
     std::chrono::steady_clock::time_point due;
   };
 
-  static void read_input(std::shared_ptr<input_queue> q);
-  // The messages read so far, once what the last read brought in is parsed
-  // (waiting a moment for it); none when `until` comes first.
-  std::deque<read_message> take_batch(
-      std::chrono::steady_clock::time_point until);
   void handle(const read_message& m, const std::set<std::string>& cancelled);
   void handle_request(const json& id, const std::string& method,
                       const json& params);
@@ -119,8 +102,7 @@ class server {
   void send(const json& message);
   void log(const std::string& line);
 
-  std::shared_ptr<input_queue> input_;
-  std::thread reader_;
+  message_queue input_;
   std::ostream& out_;
   std::ostream& log_;
   server_options options_;
