@@ -24,6 +24,17 @@ std::string rule_id(const finding& f) {
   return f.warning.empty() ? error_rule_id(f.code) : std::string(f.warning);
 }
 
+// `text` laid out `depth` spaces deeper: every line but the first.
+std::string indented(const std::string& text, size_t depth) {
+  std::string out;
+  out.reserve(text.size() + depth * 8);
+  for (const char c : text) {
+    out += c;
+    if (c == '\n') out.append(depth, ' ');
+  }
+  return out;
+}
+
 std::string counts(const check_result& r, const translator& tr) {
   return tr.format_plural("%s error", "%s errors",
                           static_cast<uint64_t>(r.errors), r.errors) +
@@ -133,13 +144,8 @@ void write_json(std::ostream& out, const check_result& r,
       j["position_m"] = nullptr;
       j["position_km"] = nullptr;
     }
-    std::string text = j.dump(2);
     // Two levels deeper than a document of its own.
-    for (size_t at = text.find('\n'); at != std::string::npos;
-         at = text.find('\n', at + 1)) {
-      text.insert(at + 1, "    ");
-    }
-    out << (first ? "\n    " : ",\n    ") << text;
+    out << (first ? "\n    " : ",\n    ") << indented(j.dump(2), 4);
     first = false;
   }
   out << (first ? "]" : "\n  ]") << ",\n  \"warnings\": " << r.warnings
@@ -147,6 +153,16 @@ void write_json(std::ostream& out, const check_result& r,
 }
 
 std::string format_sarif(const check_result& r, const translator& tr) {
+  std::ostringstream s;
+  write_sarif(s, r, tr);
+  return std::move(s).str();
+}
+
+// As the whole log's dump(2) would lay it out (its keys in order: the run's
+// results come before its tool), one result at a time, so that many
+// findings are never held as JSON at once.
+void write_sarif(std::ostream& out, const check_result& r,
+                 const translator& tr) {
   json rules = json::array();
   std::map<std::string, size_t> rule_index;
   for (const error_code_info& info : all_error_codes()) {
@@ -165,7 +181,15 @@ std::string format_sarif(const check_result& r, const translator& tr) {
                      {"defaultConfiguration", {{"level", "warning"}}}});
   }
 
-  json results = json::array();
+  out << "{\n  \"$schema\": "
+      << json("https://json.schemastore.org/sarif-2.1.0.json").dump()
+      << ",\n  \"runs\": [\n    {\n"
+      // Columns count bytes of the 8-bit source, one character each once
+      // decoded, all below U+10000: code points and UTF-16 units alike.
+      << "      \"columnKind\": \"unicodeCodePoints\",\n"
+      << "      \"language\": " << json(std::string(tr.language())).dump()
+      << ",\n      \"results\": [";
+  bool first = true;
   message_writer messages(tr);
   for (const finding& f : r.findings) {
     const std::string id = rule_id(f);
@@ -194,20 +218,17 @@ std::string format_sarif(const check_result& r, const translator& tr) {
       }
       result["locations"] = json::array({{{"physicalLocation", physical}}});
     }
-    results.push_back(std::move(result));
+    out << (first ? "\n        " : ",\n        ")
+        << indented(result.dump(2), 8);
+    first = false;
   }
-
-  json driver = {{"name", "scenario check"}, {"rules", std::move(rules)}};
-  // Columns count bytes of the 8-bit source, one character each once
-  // decoded, all below U+10000: code points and UTF-16 units alike.
-  json run = {{"tool", {{"driver", std::move(driver)}}},
-              {"columnKind", "unicodeCodePoints"},
-              {"language", std::string(tr.language())},
-              {"results", std::move(results)}};
-  json log = {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
-              {"version", "2.1.0"},
-              {"runs", json::array({std::move(run)})}};
-  return log.dump(2) + "\n";
+  out << (first ? "]" : "\n      ]") << ",\n      \"tool\": "
+      << indented(
+             json{{"driver",
+                   {{"name", "scenario check"}, {"rules", std::move(rules)}}}}
+                 .dump(2),
+             6)
+      << "\n    }\n  ],\n  \"version\": \"2.1.0\"\n}\n";
 }
 
 std::string format_warning_list(const translator& tr) {

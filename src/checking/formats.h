@@ -26,6 +26,8 @@ void write_json(std::ostream& out, const check_result& r, const translator& tr);
 // Rule descriptions and messages in the language of `tr`, which the run
 // names as its `language`.
 std::string format_sarif(const check_result& r, const translator& tr);
+void write_sarif(std::ostream& out, const check_result& r,
+                 const translator& tr);
 
 // The list that --list-warnings prints: each name and its rationale.
 std::string format_warning_list(const translator& tr);

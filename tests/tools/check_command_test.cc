@@ -198,6 +198,30 @@ TEST(check_command, json_lists_the_findings_with_places_and_positions) {
   EXPECT_EQ(j["warnings"], j["findings"].size() - 9);
 }
 
+// JSON and SARIF are written a finding at a time, laid out as the whole
+// document's two-space dump would be: with many findings, one, and none.
+TEST(check_command, json_and_sarif_are_laid_out_as_one_document) {
+  const char* const clean_line =
+      "[generale]\r\nlunghezza percorso,    5000\r\n[fine]\r\n";
+  const char* const clean_train = "[generale]\r\n[fine]\r\n";
+  const struct {
+    const char* line;
+    const char* train;
+  } pairs[] = {{testing::faulty_line, testing::faulty_train},
+               {warned_line, warned_train},
+               {clean_line, clean_train}};
+  for (const auto& p : pairs) {
+    pair_on_disk f(p.line, p.train);
+    for (const char* format : {"json", "sarif"}) {
+      const process_result r =
+          tool({"check", "--format", format, f.line, f.train});
+      SCOPED_TRACE(std::string(format) + "\n" + p.train);
+      ASSERT_TRUE(json::accept(r.out)) << r.out;
+      EXPECT_EQ(r.out, json::parse(r.out).dump(2) + "\n");
+    }
+  }
+}
+
 TEST(check_command, sarif_passes_the_reference_validator) {
   ASSERT_TRUE(testing::sarif_validator_installed())
       << "the SARIF validator is missing: run scripts/setup";

@@ -159,8 +159,12 @@ void findings_figures(const fs::path& tool, const fs::path& dir) {
       7);
   const measured& compile = runs[0];
   const measured& check = runs[1];
-  const measured json = medians_of(
-      {{tool.string(), "check", "--format", "json", line, train}}, 3)[0];
+  const std::vector<measured> formats =
+      medians_of({{tool.string(), "check", "--format", "json", line, train},
+                  {tool.string(), "check", "--format", "sarif", line, train}},
+                 3);
+  const measured& json = formats[0];
+  const measured& sarif = formats[1];
   std::printf("findings train compile exit status: %d, check: %d\n",
               compile.status, check.status);
   print("compile findings train median wall time", compile.seconds * 1000,
@@ -184,6 +188,10 @@ void findings_figures(const fs::path& tool, const fs::path& dir) {
         json.seconds * 1000, "ms");
   print("check --format json findings train peak memory",
         json.peak_kib / 1024.0, "MiB");
+  print("check --format sarif findings train median wall time",
+        sarif.seconds * 1000, "ms");
+  print("check --format sarif findings train peak memory",
+        sarif.peak_kib / 1024.0, "MiB");
   server_figures(tool, dir, check.peak_kib);
 }
 

@@ -47,7 +47,8 @@ int run_check(const check_arguments& args, const translator& tr) {
     write_json(std::cout, r, tr);
     std::cout << std::flush;
   } else if (args.format == "sarif") {
-    std::cout << format_sarif(r, tr) << std::flush;
+    write_sarif(std::cout, r, tr);
+    std::cout << std::flush;
   } else {
     write_text(std::cerr, r, use_colour(), tr);
     std::cerr << std::flush;
