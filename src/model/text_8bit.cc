@@ -75,9 +75,6 @@ void append_utf8(std::string& out, char32_t c) {
 
 namespace {
 
-// Appends the run of bytes from `low` to `high` at `i` as they stand and
-// returns where it ends: runs of ASCII stand for themselves in every
-// conversion here, and a description is mostly that.
 // Whether every byte of `word` lies in [low, high], both below 0x80: a
 // byte-wise compare of eight bytes at once, no byte carrying into the next.
 bool all_between(uint64_t word, unsigned char low, unsigned char high) {
@@ -92,6 +89,9 @@ bool all_between(uint64_t word, unsigned char low, unsigned char high) {
   return (at_least_low & tops) == tops && (above_high & tops) == 0;
 }
 
+// Appends the run of bytes from `low` to `high` at `i` as they stand and
+// returns where it ends: runs of ASCII stand for themselves in every
+// conversion here, and a description is mostly that.
 size_t append_run(std::string& out, std::string_view text, size_t i,
                   unsigned char low, unsigned char high) {
   size_t end = i;
