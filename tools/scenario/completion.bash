@@ -2,14 +2,20 @@
 # values, -W warning names and file arguments. Subcommands and options are
 # read from the tool's own --help and the warning names from
 # `scenario check --list-warnings`, so whatever the tool on the command line
-# knows is what completes.
+# knows is what completes. The tool is asked in the C locale, whose headings
+# and type names are the same in every user's language.
+
+# Runs the tool in English, whatever language the user reads.
+_scenario_in_c() {
+  LANGUAGE= LC_ALL=C "$@"
+}
 
 # The names listed under HEADING: in `TOOL [SUBCOMMAND] --help`, one a line:
 # a subcommand, or an option's names and value ("-o,--output TEXT REQUIRED").
 _scenario_help_section() {
   local heading=$1
   shift
-  "$@" --help 2>/dev/null | awk -v heading="$heading:" '
+  _scenario_in_c "$@" --help 2>/dev/null | awk -v heading="$heading:" '
     /^[A-Za-z].*:$/ { on = ($0 == heading); next }
     on && /^  [^ ]/ { sub(/^  /, ""); sub(/  .*/, ""); print }'
 }
@@ -110,7 +116,7 @@ _scenario() {
 
   if [[ $cur == -W* ]] && _scenario_option_line "$tool" "$sub" -W | grep -q .; then
     local words
-    words=$("$tool" check --list-warnings 2>/dev/null |
+    words=$(_scenario_in_c "$tool" check --list-warnings 2>/dev/null |
       awk '/^-W/ { name = substr($1, 3); print "-W" name; print "-Wno-" name }')
     mapfile -t COMPREPLY < <(compgen -W "-Werror $words" -- "$cur")
     return
