@@ -22,6 +22,7 @@ mkdir -p "$out/it"
 # help2man's catalogue names them) and the help's footer.
 declare -A locale=([en]=C [it]=it_IT.UTF-8)
 declare -A subcommands_heading=([en]="Subcommands:" [it]="Sottocomandi:")
+declare -A name_heading=([en]="NAME" [it]="NOME")
 declare -A see_also_heading=([en]="SEE ALSO" [it]="VEDERE ANCHE")
 declare -A description_heading=([en]="DESCRIPTION" [it]="DESCRIZIONE")
 declare -A exit_status_label=([en]="Exit status" [it]="Stato di uscita")
@@ -79,10 +80,20 @@ manual_include() {
   if [[ $language == en ]]; then
     "$docs_to_man" "$manual"
   else
-    printf '[>%s]\n.PP\n%s\n.B man \\-L C %s\n' "${description_heading[$language]}" \
+    # Under a heading of its own, as the manual's text stands in an English
+    # page, not under the help's last list.
+    printf '[>%s]\n.SS "%s"\n.PP\n%s\n.B man \\-L C %s\n' \
+      "${description_heading[$language]}" "Guida" \
       "La guida completa, con esempi, è in inglese, nella pagina di manuale inglese:" \
       "$name"
   fi
+}
+
+# The NAME section, from an include file: help2man decodes what it includes
+# in the page's locale, but takes --name as it comes and would encode a UTF-8
+# summary a second time.
+name_section() {
+  printf '[%s]\n%s \\- %s\n' "${name_heading[$2]}" "$1" "$3"
 }
 
 # One page in LANGUAGE. HELP_OPTION runs the program's help: a subcommand's
@@ -90,7 +101,8 @@ manual_include() {
 page() {
   local language=$1 name=$2 summary=$3 program=$4 help_option=$5
   local dir=${page_dir[$language]} from=${section_dir[$language]}
-  local includes=(--include "$dir/$name.see-also")
+  local includes=(--include "$dir/$name.name" --include "$dir/$name.see-also")
+  name_section "$name" "$language" "$summary" >"$dir/$name.name"
   see_also "$name" "$language" >"$dir/$name.see-also"
   [[ -f $from/common.h2m ]] && includes+=(--include "$from/common.h2m")
   if [[ $name == scenario || $name == scenario-* ]] && [[ -f $from/tool.h2m ]]; then
@@ -100,10 +112,13 @@ page() {
   manual_include "$name" "$language" >"$dir/$name.manual.h2m"
   [[ -s $dir/$name.manual.h2m ]] && includes+=(--include "$dir/$name.manual.h2m")
   "$help2man" --no-info --section=1 --locale="${locale[$language]}" \
-    --name="$summary" --version-string="$name $version" \
+    --version-string="$name $version" \
     --help-option="$help_option" "${includes[@]}" \
     --output="$dir/$name.1" "$program"
-  rm -f "$dir/$name.see-also" "$dir/$name.manual.h2m"
+  rm -f "$dir/$name.name" "$dir/$name.see-also" "$dir/$name.manual.h2m"
+  # groff hyphenates by English patterns only ("doc-umenti"): an Italian
+  # page is not hyphenated.
+  [[ $language == en ]] || sed -i '/^\.TH /a .nh' "$dir/$name.1"
   exit_status_section "$dir/$name.1" "${exit_status_label[$language]}" \
     "${exit_status_heading[$language]}"
   gzip -9nf "$dir/$name.1"

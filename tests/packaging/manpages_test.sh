@@ -133,6 +133,35 @@ option_descriptions() {
   sed -nE 's/^  +-.*[^ ]   +([^ ].*)$/\1/p'
 }
 
+# A page's NAME line is the first line of its program's help in the page's
+# language (lower case first, no final full stop; the tool's up to its
+# colon), letter for letter: a summary encoded twice or left English fails.
+name_line() {
+  LC_ALL=C.UTF-8 MANWIDTH=1000 man -E UTF-8 -l "$1" 2>/dev/null |
+    sed -n "/^$2\$/{n;s/^ *//;p;q}"
+}
+help_summary() {
+  local locale=$1 page=$2 program=$tool help=(--help) first
+  [[ $page == scenario_builder ]] && program=$(dirname "$tool")/scenario_builder
+  [[ $page == scenario-* ]] && help=("${page#scenario-}" --help)
+  first=$(LANGUAGE= LC_ALL=$locale "$program" "${help[@]}" | head -n 1)
+  [[ $page == scenario ]] && first=${first%%:*}
+  first=${first%.}
+  printf '%s' "${first,}"
+}
+for page in "${pages[@]}"; do
+  for language in en it; do
+    case $language in
+      en) file=$man_dir/$page.1.gz locale=C heading=NAME ;;
+      it) file=$man_dir/it/$page.1.gz locale=it_IT.UTF-8 heading=NOME ;;
+    esac
+    [[ -f $file ]] || continue
+    want="$page - $(help_summary "$locale" "$page")"
+    got=$(name_line "$file" "$heading")
+    [[ $got == "$want" ]] || fail "$language/$page(1) NAME line: $got (the help says: $want)"
+  done
+done
+
 it_made=("$man_dir"/it/*.1.gz)
 ((${#it_made[@]} == ${#pages[@]})) ||
   fail "${#it_made[@]} Italian pages made for ${#pages[@]} programs and subcommands"
@@ -147,6 +176,9 @@ for page in "${pages[@]}"; do
   warnings=$(<"$man_dir/.stderr")
   rm -f "$man_dir/.stderr"
   [[ -z $warnings ]] || fail "it/$page(1) renders with warnings: $warnings"
+  # groff knows English hyphenation alone: an Italian word is never broken.
+  broken=$(perl -CSD -ne 'print if /\p{L}\x{2010}$/' <<<"$text")
+  [[ -z $broken ]] || fail "it/$page(1) hyphenates: $broken"
   for section in NOME SINTASSI DESCRIZIONE OPZIONI "STATO DI USCITA" FILE "VEDERE ANCHE"; do
     grep -qx "$section" <<<"$text" || fail "it/$page(1) has no $section section"
   done
@@ -182,6 +214,12 @@ for page in "${pages[@]}"; do
   if [[ $page != scenario ]]; then
     grep -q "in inglese" <<<"$text" && grep -q "man -L C $page" <<<"$text" ||
       fail "it/$page(1) does not lead to the English guide"
+    # The note is in DESCRIZIONE, under a heading of its own, not the last
+    # item of the help's list of arguments.
+    under=$(awk '/^[A-Z]/ { section = $0 } /^   [^ ]/ { heading = $0 }
+      /in inglese/ { print section "|" heading; exit }' <<<"$text")
+    [[ $under == "DESCRIZIONE|   Guida" ]] ||
+      fail "it/$page(1) puts the way to the English guide under: $under"
   fi
 done
 
