@@ -1,7 +1,6 @@
 #include "checking/timetable_warnings.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "model/text_8bit.h"
 #include "running/curves.h"
@@ -22,18 +21,12 @@ const record_as_read* record_of(const record_list& records,
   return nullptr;
 }
 
-std::string fixed(double v, int decimals) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
-
 std::string train_summary(const train_parameters& t, const translator& tr) {
   return utf8_to_windows1252(
       tr.format("%s t, %s kW, braking %s m/s^2 (braked mass %s %%)",
-                fixed(t.mass_t(), 0), fixed(t.power_kw, 0),
-                fixed(t.deceleration_ms2(), 2),
-                fixed(t.braked_mass_percent, 0)),
+                tr.number(t.mass_t(), 0), tr.number(t.power_kw, 0),
+                tr.number(t.deceleration_ms2(), 2),
+                tr.number(t.braked_mass_percent, 0)),
       nullptr);
 }
 
@@ -45,16 +38,13 @@ message_arguments say(const char* pattern, const Args&... args) {
   return {pattern, std::span<const std::string>(texts).subspan(1)};
 }
 
-std::string kilometres(double m) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f km", m / 1000);
-  return buf;
+std::string kilometres(double m, const translator& tr) {
+  return tr.number(m / 1000, 1) + " km";
 }
 
 }  // namespace
 
-std::vector<curve_stretch> curve_stretches(
-    const record_list& records) {
+std::vector<curve_stretch> curve_stretches(const record_list& records) {
   std::vector<curve_stretch> v;
   for (const record_as_read& r : records) {
     if (r.kind != record_kind::curve || !r.accepted) continue;
@@ -65,9 +55,9 @@ std::vector<curve_stretch> curve_stretches(
   return v;
 }
 
-void timetable_warnings(const record_list& records,
-                        const scenario_model& m, const warning_options& options,
-                        const translator& tr, const warning_sink& out) {
+void timetable_warnings(const record_list& records, const scenario_model& m,
+                        const warning_options& options, const translator& tr,
+                        const warning_sink& out) {
   const bool impossible = options.enabled("timetable-impossible");
   const bool tight = options.enabled("timetable-tight");
   if ((!impossible && !tight) || !m.has_cells()) return;
@@ -89,7 +79,7 @@ void timetable_warnings(const record_list& records,
     const record_as_read* rec = record_of(records, to);
     if (rec == nullptr) continue;
     const std::string scheduled = format_duration(l.scheduled_s, tr);
-    const std::string distance = kilometres(l.distance_m);
+    const std::string distance = kilometres(l.distance_m, tr);
     const std::string train = train_summary(p.train, tr);
     message_arguments message;
     if (!is_impossible) {

@@ -395,7 +395,7 @@ std::string element_text(const tracciato_t& t, int64_t metre, int coord,
     case genere::intero16:
       return std::to_string(static_cast<int>(t.value(metre, coord)));
     case genere::doppio:
-      return number_text(t.value(metre, coord));
+      return tr.decimal(number_text(t.value(metre, coord)));
   }
   return "?";
 }
@@ -457,10 +457,10 @@ void diff_coordinate(const tracciato_t& a, const tracciato_t& b, int coord,
       text += change_text(name, element_text(a, values.first, coord, tr),
                           element_text(b, values.first, coord, tr));
     } else {
-      text +=
-          tr.format("%s differs in %s metres (largest %s at metre %s)", name,
-                    std::to_string(values.count), amount_text(values.largest),
-                    std::to_string(values.largest_at));
+      text += tr.format("%s differs in %s metres (largest %s at metre %s)",
+                        name, std::to_string(values.count),
+                        tr.decimal(amount_text(values.largest)),
+                        std::to_string(values.largest_at));
     }
     lines.push_back({values.first, coord, std::move(text)});
     values = {};

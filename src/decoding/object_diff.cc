@@ -384,9 +384,9 @@ void diff_plan(const scenario_model& a, const scenario_model& b,
   double most = 0;
   const auto close = [&] {
     if (first < 0) return;
-    std::string text =
-        tr.format("the plan differs from %s to %s, at most %s m",
-                  format_km(first), format_km(last), distance_text(most));
+    std::string text = tr.format("the plan differs from %s to %s, at most %s m",
+                                 format_km(first), format_km(last),
+                                 tr.decimal(distance_text(most)));
     if (unmeasured > 0) {
       text += tr.format_plural(
           "; empty on one side in %s metre", "; empty on one side in %s metres",

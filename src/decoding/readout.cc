@@ -333,11 +333,7 @@ void write_plan_extent(const scenario_model& m, std::ostream& out,
       high[coord] = std::max(high[coord], t.value(metre, coord));
     }
   }
-  const auto metres = [](double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    return std::string(text);
-  };
+  const auto metres = [&tr](double v) { return tr.number(v, 3); };
   out << '\n'
       << tr.format(
              "Plan: metres 0 to %s; x from %s to %s m, y from %s to %s "

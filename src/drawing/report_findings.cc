@@ -49,12 +49,12 @@ std::vector<problem> problems_of_check(const check_result& checked,
     }
     if (found) continue;
     problem p;
-    const diagnostic_description about = describe(d);
+    const diagnostic_description about = describe(d, tr);
     p.code = d.codice;
     if (about.position_m) p.position_m = *about.position_m;
     p.file = path_to_printable(d.file);
     p.line = d.line;
-    p.meaning = about.meaning;
+    p.meaning = from_8bit(about.meaning);
     p.detail = from_8bit(about.detail);
     p.column = d.column;
     p.stops_build = k == 0;

@@ -176,10 +176,7 @@ void header(markup& out, const scene& s, const page_options& opts,
   out.open("header");
   out.element("h1", tr.format("Route %s \u00b7 train %s", s.route, s.train));
   if (!opts.source.empty()) {
-    out.open("p")
-        .attr("class", "source")
-        .text(tr.format("Drawn from %s", opts.source))
-        .close("p");
+    out.open("p").attr("class", "source").text(opts.source).close("p");
   }
   out.open("div").attr("class", "facts");
   out.open("table").attr("class", "general");
@@ -422,8 +419,8 @@ std::string render_report(const scenario_model& m, const page_options& opts,
                         "no metre of the line lies farther than %s m (%s "
                         "drawing units) from the drawn line.",
                         plan->drawn_points, plan->total_points,
-                        coordinate(plan->tolerance_m),
-                        coordinate(plan_tolerance_units)))
+                        tr.decimal(coordinate(plan->tolerance_m)),
+                        tr.decimal(coordinate(plan_tolerance_units))))
         .close("p");
   } else {
     out.element("p", tr("No plan: the compilation built none."));

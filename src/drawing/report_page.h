@@ -17,8 +17,8 @@
 namespace scenario::drawing {
 
 struct page_options {
-  // Where the scenario came from, shown under the title (UTF-8), e.g.
-  // "compiled files in out/" or "descriptions line.txt and train.txt".
+  // Where the scenario came from, the sentence shown under the title in the
+  // reader's language (UTF-8), e.g. "Drawn from the compiled files in out/".
   std::string source;
   // The curves of the line's curve records, when the descriptions are at
   // hand (compiled files keep none); the running diagrams limit the speed

@@ -331,10 +331,14 @@ class profile_drawing {
           .attr("y", y + 8)
           .attr("width", xe - xs)
           .attr("height", 12);
-      title("tunnel " + (t.name.empty() ? std::string() : t.name + " ") +
-            "from " + km_label(t.start_m) + " to " + km_label(t.end_m) + " (" +
-            std::to_string(t.end_m - t.start_m) + " m, kind " +
-            std::to_string(t.kind) + ")");
+      const int64_t length_m = t.end_m - t.start_m;
+      title(t.name.empty()
+                ? tr_.format("tunnel from %s to %s (%d m, kind %d)",
+                             km_label(t.start_m), km_label(t.end_m), length_m,
+                             t.kind)
+                : tr_.format("tunnel %s from %s to %s (%d m, kind %d)", t.name,
+                             km_label(t.start_m), km_label(t.end_m), length_m,
+                             t.kind));
       g().close("rect");
       if (row_of[i] >= 0) {
         label(centre[i], y + 31 + 11 * row_of[i], t.name, "tunnel-label");
@@ -393,9 +397,9 @@ class profile_drawing {
                        km_label(st.position_m), km_label(st.zone_start_m),
                        km_label(st.zone_end_m), st.kind) +
             (st.stops ? tr_(", stop") : tr_(", passed")) +
-            (st.time_s != 0
-                 ? tr_.format(" at %s", format_time_of_day(st.time_s))
-                 : std::string()));
+            (st.time_s != 0 ? tr_.format_context("time", " at %s",
+                                                 format_time_of_day(st.time_s))
+                            : std::string()));
       g().open("rect")
           .attr("class", "station-zone")
           .attr("x", std::min(xs, xe))
@@ -490,7 +494,8 @@ class profile_drawing {
       title(
           (p.warning.empty() ? tr_.format("error %s: %s", text, p.meaning)
                              : tr_.format("warning %s: %s", text, p.meaning)) +
-          (p.position_m ? tr_.format(" at %s", km_label(*p.position_m))
+          (p.position_m ? tr_.format_context("position", " at %s",
+                                             km_label(*p.position_m))
                         : std::string(tr_(" (no position)"))) +
           (p.file.empty()
                ? std::string()

@@ -40,8 +40,7 @@ json place_json(const field_place& at) {
 }
 
 // The station records, where the drawing's stations come from.
-json station_objects(const record_list& records,
-                     const std::string& train_uri) {
+json station_objects(const record_list& records, const std::string& train_uri) {
   json objects = json::array();
   for (const record_as_read& r : records) {
     if (r.kind != record_kind::station || r.text_at().line <= 0) continue;
@@ -72,11 +71,12 @@ json picture_of(const description_text& linea, const description_text& treno,
       linea, treno, warnings, tr,
       {.compiled = &m, .curves = &curves, .records = &records});
   drawing::page_options page;
-  page.source = treno.text ? tr.format("the text being edited of %s and %s",
-                                       path_to_printable(linea.file),
-                                       path_to_printable(treno.file))
-                           : tr.format("the text being edited of %s",
-                                       path_to_printable(linea.file));
+  page.source = treno.text
+                    ? tr.format("Drawn from the text being edited of %s and %s",
+                                path_to_printable(linea.file),
+                                path_to_printable(treno.file))
+                    : tr.format("Drawn from the text being edited of %s",
+                                path_to_printable(linea.file));
   page.findings = drawing::problems_of_check(found, strict.diagnostics, tr);
   page.curves = &curves;
   json files = json::array();

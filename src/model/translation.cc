@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
@@ -173,6 +174,18 @@ translator translator::from_environment(
   }
   if (!locale.empty()) return for_locale(locale);
   return system_speaks_italian() ? for_locale("it") : translator();
+}
+
+std::string translator::number(double v, int decimals) const {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return decimal(text);
+}
+
+std::string translator::decimal(std::string_view with_point) const {
+  std::string out(with_point);
+  if (language_ == "it") std::replace(out.begin(), out.end(), '.', ',');
+  return out;
 }
 
 const char* translator::operator()(const char* msgid) const {

@@ -55,10 +55,27 @@ class translator {
   const char* plural(const char* msgid, const char* msgid_plural,
                      uint64_t n) const;
 
+  // A number for a person to read, `decimals` digits after the language's
+  // decimal separator: "0.50" in English, "0,50" in Italian. What a program
+  // reads (JSON, SARIF, CSV, a value to type back) keeps the point.
+  std::string number(double v, int decimals) const;
+
+  // A number written with a point ("22.4", "+29.4"), with the language's
+  // separator instead.
+  std::string decimal(std::string_view with_point) const;
+
   // The translation of `msgid` filled with `args` (text or integers).
   template <typename... Args>
   std::string format(const char* msgid, const Args&... args) const {
     return fill_translated((*this)(msgid), args...);
+  }
+
+  // The translation of `msgid` in `context`, filled with `args`: " at %s"
+  // is "alle %s" before a time and "a %s" before a position.
+  template <typename... Args>
+  std::string format_context(const char* context, const char* msgid,
+                             const Args&... args) const {
+    return fill_translated(this->context(context, msgid).c_str(), args...);
   }
 
   // The singular or plural translation for `n`, filled with `args`.

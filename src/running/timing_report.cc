@@ -46,9 +46,9 @@ std::string slack_text(const leg& l, const translator& tr) {
   return (l.slack_s() > 0 ? "+" : "") + format_duration(l.slack_s(), tr);
 }
 
-std::string slack_percent_text(const leg& l) {
+std::string slack_percent_text(const leg& l, const translator& tr) {
   if (!std::isfinite(l.fastest_s) || l.fastest_s <= 0) return "-";
-  return signed_fixed(l.slack_percent(), 1) + " %";
+  return tr.decimal(signed_fixed(l.slack_percent(), 1)) + " %";
 }
 
 // A table of text cells; the columns flagged in `right` are right-aligned.
@@ -245,11 +245,11 @@ std::string format_timing_text(const timing_context& c,
   for (const leg& l : r.legs) {
     ++count[static_cast<int>(l.judged)];
     rows.push_back({name_of(line, l.from), name_of(line, l.to),
-                    fixed(l.distance_m / 1000, 1),
+                    tr.number(l.distance_m / 1000, 1),
                     format_duration(l.scheduled_s, tr),
                     format_duration(l.fastest_s, tr),
                     format_duration(l.with_margin_s, tr), slack_text(l, tr),
-                    slack_percent_text(l), verdict_words(l.judged, tr)});
+                    slack_percent_text(l, tr), verdict_words(l.judged, tr)});
   }
   out += table(rows, {false, false, true, true, true, true, true, true, false});
   out += "\n" + leg_counts(r.legs.size(), count, tr);

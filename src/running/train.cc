@@ -343,6 +343,8 @@ bool valid(const running_parameters& p, const translator& tr,
 namespace {
 
 std::string describe_margin(const margin_parameters& m, const translator& tr) {
+  // Numbers in the reader's language.
+  const auto num = [&tr](double v) { return tr.decimal(scenario::num(v)); };
   std::string bands;
   double from = 0;
   for (const margin_band& b : m.bands) {
@@ -362,6 +364,8 @@ std::string describe_margin(const margin_parameters& m, const translator& tr) {
 }  // namespace
 
 std::string describe(const running_parameters& p, const translator& tr) {
+  // Numbers in the reader's language.
+  const auto num = [&tr](double v) { return tr.decimal(scenario::num(v)); };
   const train_parameters& t = p.train;
   return tr.format(
              "Train: locomotive %s t, %s m, %s kW, at most %s kN, "

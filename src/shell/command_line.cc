@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <sstream>
 #include <string>
 
 #include "model/exit_status.h"
@@ -9,9 +10,94 @@
 namespace scenario {
 namespace {
 
+// The library's help with every word in the reader's language: an option's
+// type read through the labels (the library would look up the type joined
+// with its checks' descriptions, "INT:INT in [0 - 100]", and find no label),
+// a range check as its bounds, and a positional's name as a placeholder.
+class translated_formatter : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* opt,
+                               bool is_positional) const override {
+    if (opt->nonpositional()) {
+      return CLI::Formatter::make_option_name(opt, is_positional);
+    }
+    return get_label(opt->get_name(true, false));
+  }
+
+  // At least two blanks between an option and its description, so that a
+  // reader and help2man tell them apart: a left column one blank short of
+  // the description's puts the description on the next line.
+  std::string make_option(const CLI::Option* opt,
+                          bool is_positional) const override {
+    std::string left =
+        make_option_name(opt, is_positional) + make_option_opts(opt);
+    if (left.size() + 3 == column_width_) left += ' ';
+    std::stringstream out;
+    CLI::detail::format_help(out, left, make_option_desc(opt), column_width_);
+    return out.str();
+  }
+
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    if (!opt->get_option_text().empty() || opt->get_type_size() == 0) {
+      return CLI::Formatter::make_option_opts(opt);
+    }
+    std::string out;
+    if (const std::string type = opt->get_type_name(); !type.empty()) {
+      out += " " + type_text(type);
+    }
+    if (!opt->get_default_str().empty()) out += "=" + opt->get_default_str();
+    if (opt->get_expected_max() == CLI::detail::expected_max_vector_size) {
+      out += " ...";
+    } else if (opt->get_expected_min() > 1) {
+      out += " x " + std::to_string(opt->get_expected());
+    }
+    if (opt->get_required()) out += " " + get_label("REQUIRED");
+    return out;
+  }
+
+  std::string make_option_usage(const CLI::Option* opt) const override {
+    std::string out = make_option_name(opt, true);
+    if (opt->get_expected_max() >= CLI::detail::expected_max_vector_size) {
+      out += "...";
+    } else if (opt->get_expected_min() > 1 &&
+               opt->get_expected_min() == opt->get_expected_max()) {
+      out += "(" + std::to_string(opt->get_expected_min()) + "x)";
+    }
+    return opt->get_required() ? out : "[" + out + "]";
+  }
+
+ private:
+  // "TEXT:{text,json}" as "TESTO:{text,json}"; "INT:INT in [0 - 100]" as
+  // "INTERO:[0 - 100]": the type by its label, each check's description
+  // after it, a range by its bounds alone.
+  std::string type_text(const std::string& type) const {
+    std::string out;
+    size_t start = 0;
+    for (bool first = true; start <= type.size(); first = false) {
+      size_t end = type.find(':', start);
+      if (end == std::string::npos) end = type.size();
+      std::string part = type.substr(start, end - start);
+      if (const size_t in = part.find(" in ["); in != std::string::npos) {
+        part = part.substr(in + 4);
+      }
+      out += (first ? "" : ":") + get_label(part);
+      start = end + 1;
+    }
+    return out;
+  }
+};
+
+// The placeholders the tools' help names its positional arguments and values
+// by, each its own label.
+constexpr const char* placeholder_words[] = {
+    N_("LINE"),  N_("TRAIN"), N_("INPUTS"), N_("DIR"),
+    N_("DIR_A"), N_("DIR_B"), N_("FILE"),   N_("SECONDS"),
+};
+
 // The headings and placeholders the library's help prints, by the key the
 // library looks them up with.
 void translate_library_words(CLI::App& app, const translator& tr) {
+  app.formatter(std::make_shared<translated_formatter>());
   const std::shared_ptr<CLI::FormatterBase> f = app.get_formatter();
   f->label("Usage", tr("Usage"));
   f->label("OPTIONS", tr("OPTIONS"));
@@ -23,6 +109,8 @@ void translate_library_words(CLI::App& app, const translator& tr) {
   f->label("INT", tr("INT"));
   f->label("UINT", tr("UINT"));
   f->label("FLOAT", tr("FLOAT"));
+  // The placeholders of positional arguments and of values.
+  for (const char* word : placeholder_words) f->label(word, tr(word));
   app.option_defaults()->group(tr("Options"));
   app.set_help_flag("-h,--help", tr("Print this help message and exit"));
 }

@@ -219,12 +219,12 @@ TEST(decoder, damaged_files_are_named_by_file_and_byte) {
        "byte 2925: expected checksum 32534 of the names \"R 12\" and "
        "\"Valle\" in entry 85 orario, found 32535",
        "byte 2925: atteso somma di controllo 32534 dei nomi \"R 12\" e "
-       "\"Valle\" in orario della voce 85, trovato 32535"},
+       "\"Valle\" nella voce 85 orario, trovato 32535"},
       {"a name changed under its checksum", sim, put(2948, '3', 1),
        "byte 2925: expected checksum 32538 of the names \"R 13\" and "
        "\"Valle\" in entry 85 orario, found 32534",
        "byte 2925: atteso somma di controllo 32538 dei nomi \"R 13\" e "
-       "\"Valle\" in orario della voce 85, trovato 32534"},
+       "\"Valle\" nella voce 85 orario, trovato 32534"},
       {"line length beyond the longest line", sim, put(2861, 2000000, 4),
        "byte 2861: expected a line length from -6974 to 1000000 m in entry "
        "84 fine, found 2000000",

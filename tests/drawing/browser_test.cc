@@ -283,7 +283,7 @@ TEST_F(browser, the_italian_page_reads_in_italian) {
        {"<th>station</th>", "<th>meaning</th>", "speed limit in force"}},
       {translator::for_locale("it_IT.UTF-8"),
        "it",
-       {"Tracciato", "Profili", "Orario", "Problemi", "Legenda"},
+       {"Planimetria", "Profili", "Orario", "Problemi", "Legenda"},
        {"<th>stazione</th>", "<th>significato</th>",
         "velocit\xC3\xA0 massima in vigore", "<caption>Record</caption>"}},
   };

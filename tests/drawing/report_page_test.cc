@@ -213,7 +213,7 @@ TEST(render_report, the_page_speaks_the_readers_language) {
        "end of the line, 3+000"},
       {translator::for_locale("it_IT.UTF-8"),
        "it",
-       {"Tracciato", "Profili", "Orario", "Problemi", "Legenda"},
+       {"Planimetria", "Profili", "Orario", "Problemi", "Legenda"},
        "fermata",
        "velocità massima in vigore",
        "fine della linea, 3+000"},

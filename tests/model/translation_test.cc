@@ -118,6 +118,42 @@ TEST(translation, a_context_tells_one_word_apart) {
   EXPECT_EQ(it.context("no such context", "slack"), "slack");
 }
 
+// " at %s" before a time and before a position.
+TEST(translation, a_context_fills_its_arguments) {
+  const translator it = translator::for_locale("it");
+  const translator en;
+  EXPECT_EQ(it.format_context("time", " at %s", "7:05"), " alle 7:05");
+  EXPECT_EQ(it.format_context("position", " at %s", "1+200"), " a 1+200");
+  EXPECT_EQ(en.format_context("time", " at %s", "7:05"), " at 7:05");
+}
+
+// The same values written for a person in each language: a decimal comma in
+// Italian, a point in English, the digits alike.
+TEST(translation, numbers_take_the_languages_decimal_separator) {
+  struct number_case {
+    double value;
+    int decimals;
+    const char* english;
+    const char* italian;
+  };
+  const number_case cases[] = {
+      {0.5, 2, "0.50", "0,50"},
+      {22.44, 1, "22.4", "22,4"},
+      {-3.25, 2, "-3.25", "-3,25"},
+      {1500, 0, "1500", "1500"},
+      {1234567.891, 3, "1234567.891", "1234567,891"},
+  };
+  const translator it = translator::for_locale("it_IT.UTF-8");
+  const translator en;
+  for (const number_case& c : cases) {
+    EXPECT_EQ(en.number(c.value, c.decimals), c.english) << c.value;
+    EXPECT_EQ(it.number(c.value, c.decimals), c.italian) << c.value;
+    EXPECT_EQ(it.decimal(c.english), c.italian) << c.value;
+    EXPECT_EQ(en.decimal(c.english), c.english) << c.value;
+  }
+  EXPECT_EQ(it.decimal("+29.4 %"), "+29,4 %");
+}
+
 TEST(translation, system_reasons_read_in_italian_when_known) {
   const translator it = translator::for_locale("it");
   EXPECT_EQ(system_reason("No such file or directory", it),

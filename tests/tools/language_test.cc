@@ -367,7 +367,7 @@ TEST(language, inspect_and_diff_read_in_italian) {
       en, it,
       {{"Route ", "Percorso "},
        {"Line: 3000 m (0+000 to 3+000)", "Linea: 3000 m (da 0+000 a 3+000)"},
-       {"Train: 7 cars, braking mass", "Treno: 7 vetture, massa frenata"},
+       {"Train: 7 cars, braking mass", "Treno: vetture 7, massa frenata"},
        {"Stations (0):", "Stazioni (0):"},
        {"Signals (1): left and right kinds", "Segnali (1): tipi a sinistra"},
        {"  cell 21 ", "  cella 21 "},
@@ -375,7 +375,7 @@ TEST(language, inspect_and_diff_read_in_italian) {
        {"Speed limits (over cells 0 to",
         "Velocità massime (sulle celle da 0 a"},
        {"Adhesion:", "Aderenza:"},
-       {"Plan: metres 0 to ", "Tracciato: metri da 0 a "}});
+       {"Plan: metres 0 to ", "Planimetria: metri da 0 a "}});
 
   const process_result cells_en =
       tool_in(english, {"inspect", f.a, "--cells", "950-1050"});

@@ -59,10 +59,10 @@ int report_folder(const report_arguments& args, const translator& tr) {
   drawing::page_options page;
   // The names are 8-bit text like the entries that hold them; the folder's
   // path is bytes.
-  page.source = "the compiled files of " +
-                windows1252_to_printable(names.percorso) + " / " +
-                windows1252_to_printable(names.treno) + " in " +
-                path_to_printable(dir.string());
+  page.source = tr.format("Drawn from the compiled files of %s / %s in %s",
+                          windows1252_to_printable(names.percorso),
+                          windows1252_to_printable(names.treno),
+                          path_to_printable(dir.string()));
   return write(m, page, args.output, tr);
 }
 
@@ -88,9 +88,9 @@ int report_descriptions(const report_arguments& args,
   const check_result findings = check_descriptions(
       linea, treno, warnings, tr, {.compiled = &checked, .curves = &curves});
   drawing::page_options page;
-  page.source = "the descriptions " + path_to_printable(args.inputs[0]) +
-                " and " + path_to_printable(args.inputs[1]) +
-                ", checked in memory";
+  page.source = tr.format(
+      "Drawn from the descriptions %s and %s, checked in memory",
+      path_to_printable(args.inputs[0]), path_to_printable(args.inputs[1]));
   page.findings = drawing::problems_of_check(findings, strict.diagnostics, tr);
   page.curves = &curves;
   const int written = write(checked, page, args.output, tr);
