@@ -259,22 +259,25 @@ TEST(decoder, damaged_files_are_named_by_file_and_byte) {
       {"empty plan file", plan, cut_to(0),
        "byte 0: expected plan element x of metre 0 (the plan has metres 0 to "
        "10000, x then y), found end of file",
-       "byte 0: atteso elemento x del tracciato al metro 0 (il tracciato ha i "
+       "byte 0: atteso elemento x della planimetria al metro 0 (la planimetria "
+       "ha i "
        "metri da 0 a 10000, prima x poi y), trovato fine del file"},
       {"plan cut inside a value", plan, cut_to(7),
        "byte 6: expected a value of 2 bytes for plan element x of metre 1, "
        "found 1 byte before the end of file",
-       "byte 6: atteso valore di 2 byte per l'elemento x del tracciato al "
+       "byte 6: atteso valore di 2 byte per l'elemento x della planimetria al "
        "metro 1, trovato 1 byte prima della fine del file"},
       {"plan cut inside the last type code", plan, cut_by(1),
        "byte PLAN_END-2: expected the type code of plan element y of metre "
        "10000 (2 bytes), found 1 byte before the end of file",
-       "byte PLAN_END-2: atteso codice di tipo dell'elemento y del tracciato "
+       "byte PLAN_END-2: atteso codice di tipo dell'elemento y della "
+       "planimetria "
        "al metro 10000 (2 byte), trovato 1 byte prima della fine del file"},
       {"unknown plan element type", plan, put(0, 7, 2),
        "byte 0: expected a type code 0, 2 or 5 for plan element x of metre "
        "0 (empty, 16-bit integer or double), found 7",
-       "byte 0: atteso codice di tipo 0, 2 o 5 per l'elemento x del tracciato "
+       "byte 0: atteso codice di tipo 0, 2 o 5 per l'elemento x della "
+       "planimetria "
        "al metro 0 (vuoto, intero a 16 bit o double), trovato 7"},
       {"bytes after the last plan element", plan, append("abc"),
        "byte PLAN_END: expected end of file after y of metre 10000, found 3 "

@@ -9,6 +9,7 @@
 
 #include "compiler/fixtures/descriptions.h"
 #include "model/error_codes.h"
+#include "model/text_8bit.h"
 #include "model/translation.h"
 #include "shell/run.h"
 #include "testing/compiled_scenarios.h"
@@ -231,12 +232,16 @@ TEST(render_report, the_page_speaks_the_readers_language) {
     EXPECT_NE(page.find("<title>" + std::string(c.tooltip) + "</title>"),
               std::string::npos)
         << c.lang;
-    // Each recorded code carries its meaning in the page's language.
+    // Each recorded code carries its meaning in the page's language, its
+    // 8-bit form decoded: the page is UTF-8 throughout.
     for (const diagnostic& d : m.diagnostics) {
-      EXPECT_NE(page.find("<td>" + describe(d, c.tr).meaning + "</td>"),
-                std::string::npos)
+      EXPECT_NE(
+          page.find("<td>" + windows1252_to_utf8(describe(d, c.tr).meaning) +
+                    "</td>"),
+          std::string::npos)
           << c.lang << " " << d.codice;
     }
+    EXPECT_TRUE(is_valid_utf8(page)) << c.lang;
     pages.push_back(page);
   }
   EXPECT_NE(describe(m.diagnostics[0], cases[0].tr).meaning,
