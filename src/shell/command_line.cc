@@ -189,9 +189,13 @@ std::string usage_error_text(const CLI::ParseError& e, const translator& tr) {
         what.substr(range + 14, to - range - 14), what.substr(to + 4));
   }
   if (what.ends_with(" is required")) {
-    return tr.format(
-        "%s is required",
-        what.substr(0, what.size() - std::string_view(" is required").size()));
+    std::string name =
+        what.substr(0, what.size() - std::string_view(" is required").size());
+    // A positional argument by its placeholder, as the help names it.
+    for (const char* word : placeholder_words) {
+      if (name == word) name = tr(word);
+    }
+    return tr.format("%s is required", name);
   }
   return what;
 }

@@ -91,6 +91,10 @@ for sub in $subcommands; do
   it "$tool" "$sub" --help >"help-$sub.txt" 2>&1
   check_output "scenario $sub --help" "help-$sub.txt"
 done
+# A missing argument is named by its Italian placeholder.
+it "$tool" report -o page.html >usage.txt 2>&1
+it "$tool" diff a >>usage.txt 2>&1
+check_output "usage errors" usage.txt
 it "$builder" --help >help-builder.txt 2>&1
 check_output "scenario_builder --help" help-builder.txt
 
