@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "model/exit_status.h"
@@ -9,9 +11,30 @@
 namespace scenario {
 namespace {
 
+// The library's help with at least two blanks between an option and its
+// description: an option one column short of the descriptions' column would
+// be followed by one blank alone, and run into its description for a reader
+// and for help2man, which makes the manual pages from the help.
+class option_formatter : public CLI::Formatter {
+ public:
+  std::string make_option(const CLI::Option* opt,
+                          bool is_positional) const override {
+    std::string name =
+        make_option_name(opt, is_positional) + make_option_opts(opt);
+    // Indented by two, a name that reaches the column has its description
+    // on the next line.
+    if (name.size() + 3 == get_column_width()) name += ' ';
+    std::stringstream out;
+    CLI::detail::format_help(out, name, make_option_desc(opt),
+                             get_column_width());
+    return out.str();
+  }
+};
+
 // The headings and placeholders the library's help prints, by the key the
 // library looks them up with.
 void translate_library_words(CLI::App& app, const translator& tr) {
+  app.formatter(std::make_shared<option_formatter>());
   const std::shared_ptr<CLI::FormatterBase> f = app.get_formatter();
   f->label("Usage", tr("Usage"));
   f->label("OPTIONS", tr("OPTIONS"));
@@ -37,6 +60,25 @@ void translate_subcommand_group(CLI::App& app, const translator& tr) {
   }
 }
 
+// The internal-fault status, with which the last-resort handler ends any
+// program or subcommand, closes each list of exit statuses a help gives.
+void add_internal_fault_status(CLI::App& app, const translator& tr) {
+  std::string footer = app.get_footer();
+  const std::string label = std::string(tr("Exit status")) + ":";
+  const size_t at = footer.rfind(label);
+  if (at != std::string::npos && (at == 0 || footer[at - 1] == '\n')) {
+    while (!footer.empty() && (footer.back() == '.' || footer.back() == ' ')) {
+      footer.pop_back();
+    }
+    footer +=
+        std::string("; ") + tr("70 an internal fault (a bug to report)") + ".";
+    app.footer(footer);
+  }
+  for (CLI::App* sub : app.get_subcommands({})) {
+    add_internal_fault_status(*sub, tr);
+  }
+}
+
 int parse_and_run(std::string_view program, int argc, char** argv,
                   std::ostream& err, const translator& tr,
                   const program_setup& setup) {
@@ -44,6 +86,7 @@ int parse_and_run(std::string_view program, int argc, char** argv,
   translate_library_words(app, tr);
   const std::function<int()> work = setup(app, tr);
   translate_subcommand_group(app, tr);
+  add_internal_fault_status(app, tr);
   try {
     utf8_arguments args(argc, argv);
     app.parse(args.argc(), args.argv());

@@ -63,14 +63,27 @@ int load_folder(const timing_arguments& args, loaded& out,
 
 int load_descriptions(const timing_arguments& args, loaded& out,
                       const translator& tr) {
+  if (const int status = check_description_files("timing", args.inputs, tr)) {
+    return status;
+  }
+  const description_text linea =
+      load_description(path_argument(args.inputs[0]));
+  const description_text treno =
+      load_description(path_argument(args.inputs[1]));
+  if (linea.text && treno.text) {
+    if (const int status =
+            check_description_order("timing", args.inputs[0], *linea.text,
+                                    args.inputs[1], *treno.text, tr)) {
+      return status;
+    }
+  }
   out.m.percorso = args.route.value_or(build_percorso);
   out.m.treno = args.train.value_or(build_treno);
   record_collector records;
   const int status = compile_in_memory(
-      out.m, 1, load_description(path_argument(args.inputs[0])),
-      load_description(path_argument(args.inputs[1])),
-      {.keep_going = false, .observer = &records});
-  report_diagnostics(out.m, std::cerr, /*file_name_only=*/false, tr);
+      out.m, 1, linea, treno, {.keep_going = false, .observer = &records});
+  report_diagnostics_with_source(out.m, std::cerr, use_colour(), tr);
+  note_reading_stops(out.m, linea, treno, tr);
   if (status != exit_clean) {
     std::cerr << "scenario timing: "
               << tr("the descriptions do not compile cleanly; nothing is "
