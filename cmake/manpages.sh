@@ -104,6 +104,8 @@ page() {
     --help-option="$help_option" "${includes[@]}" \
     --output="$dir/$name.1" "$program"
   rm -f "$dir/$name.see-also" "$dir/$name.manual.h2m"
+  # The help's `code` is bold on the page, without its backticks.
+  perl -pi -e 's/`([^`\n]*)`/\\fB$1\\fR/g' "$dir/$name.1"
   exit_status_section "$dir/$name.1" "${exit_status_label[$language]}" \
     "${exit_status_heading[$language]}"
   gzip -9nf "$dir/$name.1"
