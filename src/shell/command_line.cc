@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -67,11 +68,27 @@ void add_internal_fault_status(CLI::App& app, const translator& tr) {
   const std::string label = std::string(tr("Exit status")) + ":";
   const size_t at = footer.rfind(label);
   if (at != std::string::npos && (at == 0 || footer[at - 1] == '\n')) {
-    while (!footer.empty() && (footer.back() == '.' || footer.back() == ' ')) {
-      footer.pop_back();
+    const std::string item = tr("70 an internal fault (a bug to report)");
+    // In the order of the statuses: before the first one above 70 ("; 75
+    // ..."), else last.
+    size_t before = std::string::npos;
+    for (size_t i = footer.find("; ", at); i != std::string::npos;
+         i = footer.find("; ", i + 2)) {
+      const int status = std::atoi(footer.c_str() + i + 2);
+      if (status > 70) {
+        before = i;
+        break;
+      }
     }
-    footer +=
-        std::string("; ") + tr("70 an internal fault (a bug to report)") + ".";
+    if (before != std::string::npos) {
+      footer.insert(before, "; " + item);
+    } else {
+      while (!footer.empty() &&
+             (footer.back() == '.' || footer.back() == ' ')) {
+        footer.pop_back();
+      }
+      footer += "; " + item + ".";
+    }
     app.footer(footer);
   }
   for (CLI::App* sub : app.get_subcommands({})) {

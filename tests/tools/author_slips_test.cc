@@ -217,7 +217,8 @@ TEST(author_slips, an_occupied_cell_names_its_occupant_and_what_was_not_read) {
   r = tool({"check", "--format", "json", f.line, f.train});
   EXPECT_EQ(r.status, 1);
   int signals = 0;
-  for (const json& x : json::parse(r.out)["findings"]) {
+  const json found = json::parse(r.out);
+  for (const json& x : found["findings"]) {
     if (x["code"] != 16) {
       EXPECT_FALSE(x.contains("stops_compilation")) << x.dump();
       continue;
@@ -243,15 +244,7 @@ TEST(author_slips, an_occupied_cell_names_its_occupant_and_what_was_not_read) {
   EXPECT_EQ(r.err, compiled);
   r = tool({"inspect", f.out});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.find("slowdown"), std::string::npos) << r.out;
-  // With the signal clear of the board, the slowdown is there.
-  std::string clear = signal_train;
-  clear.replace(clear.find("1000"), 4, "2000");
-  write_file(f.train, clear);
-  r = tool({"compile", f.line, f.train, "-o", f.out});
-  EXPECT_EQ(r.status, 0) << r.err;
-  r = tool({"inspect", f.out});
-  EXPECT_NE(r.out.find("slowdown"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Slowdowns (1)"), std::string::npos) << r.out;
 
   // report prints the codes as compile does; timing too, and refuses.
   r = tool({"report", f.line, f.train, "-o", f.page});
@@ -260,6 +253,15 @@ TEST(author_slips, an_occupied_cell_names_its_occupant_and_what_was_not_read) {
   r = tool({"timing", f.line, f.train});
   EXPECT_EQ(r.status, 65);
   EXPECT_EQ(r.err.rfind(compiled, 0), 0u) << r.err;
+
+  // With the signal clear of the board, the slowdown is there.
+  std::string clear = signal_train;
+  clear.replace(clear.find("1000"), 4, "2000");
+  write_file(f.train, clear);
+  r = tool({"compile", f.line, f.train, "-o", f.out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = tool({"inspect", f.out});
+  EXPECT_NE(r.out.find("Slowdowns (1)"), std::string::npos) << r.out;
 }
 
 // An error of the line description ends the whole compilation: the check
@@ -292,7 +294,8 @@ TEST(author_slips, a_line_error_leaves_the_train_uncompiled) {
       << r.err;
   r = tool({"check", "--format", "json", f.line, f.train});
   bool stopped = false;
-  for (const json& x : json::parse(r.out)["findings"]) {
+  const json found = json::parse(r.out);
+  for (const json& x : found["findings"]) {
     if (x.contains("stops_compilation")) {
       stopped = true;
       EXPECT_EQ(x["code"], 21);
@@ -368,6 +371,20 @@ TEST(author_slips, compile_names_the_files_after_the_descriptions) {
   }
 }
 
+// The internal-fault status among the others of a help, in their order.
+void expect_status_70(const std::string& help) {
+  const size_t list = help.find("\nExit status: 0 ");
+  const size_t at = help.find("; 70 an internal fault (a bug to report)");
+  EXPECT_NE(list, std::string::npos) << help;
+  ASSERT_NE(at, std::string::npos) << help;
+  EXPECT_LT(list, at);
+  EXPECT_LT(help.find("; 64 "), at) << help;
+  const size_t busy = help.find("; 75 ");
+  if (busy != std::string::npos) {
+    EXPECT_LT(at, busy) << help;
+  }
+}
+
 // Every program's help lists the internal-fault status with the others.
 TEST(author_slips, every_help_lists_status_70) {
   const std::vector<std::vector<std::string>> helps = {
@@ -378,15 +395,11 @@ TEST(author_slips, every_help_lists_status_70) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const process_result r = tool(args);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("; 70 an internal fault (a bug to report).\n"),
-              std::string::npos)
-        << r.out;
+    expect_status_70(r.out);
   }
   const process_result b =
       testing::run_program({SCENARIO_BUILDER_PATH, "--help"});
-  EXPECT_NE(b.out.find("; 70 an internal fault (a bug to report).\n"),
-            std::string::npos)
-      << b.out;
+  expect_status_70(b.out);
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ command add_check_command(CLI::App& tool, const translator& tr) {
          "makes warnings errors; --list-warnings lists them. Text goes to "
          "standard error, JSON and SARIF 2.1.0 to standard output.\n"
          "Exit status: 0 no error (warnings allowed); 1 errors, or warnings "
-         "under -Werror; 64 bad arguments."));
+         "under -Werror; 64 bad arguments, or the line and the train "
+         "descriptions given the other way round; 66 a description that does "
+         "not exist, is a folder or cannot be read."));
   app->add_option("LINE", args->linea, tr("line description (text)"));
   app->add_option("TRAIN", args->treno,
                   tr("train and service description (text)"));

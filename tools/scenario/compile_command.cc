@@ -182,7 +182,10 @@ command add_compile_command(CLI::App& tool, const translator& tr) {
       "Exit status: 0 clean; 1 codes recorded, files written; 2 compilation "
       "ended before the cell array existed, nothing written; 3 an output slot "
       "was in use, nothing written; 4 a file could not be written; 64 bad "
-      "arguments; 75 the directory stayed in use for the whole wait."));
+      "arguments, or the line and the train descriptions given the other way "
+      "round, nothing written; 66 a description that is a folder or cannot "
+      "be read, nothing written; 75 the directory stayed in use for the "
+      "whole wait."));
   app->add_option("LINE", args->linea, tr("line description (text)"))
       ->required();
   app->add_option("TRAIN", args->treno,

@@ -147,9 +147,11 @@ command add_report_command(CLI::App& tool, const translator& tr) {
       "Exit status: 0 page written (and, for descriptions, a clean "
       "compilation); for descriptions the statuses of `scenario compile` (1 "
       "codes recorded, 2 no cells, 3 a slot in use), the page being written "
-      "all the same; 4 the page could not be written; 64 bad arguments; 65 "
-      "damaged compiled files; 66 missing files; 75 a run kept the folder "
-      "busy past the wait."));
+      "all the same; 4 the page could not be written; 64 bad arguments, or "
+      "the line and the train descriptions given the other way round; 65 "
+      "damaged compiled files; 66 missing files, or a description that is a "
+      "folder or cannot be read; 75 a run kept the folder busy past the "
+      "wait."));
   app->add_option("INPUTS", args->inputs,
                   tr("DIR (compiled files) or LINE TRAIN (descriptions)"))
       ->required()
