@@ -55,6 +55,13 @@ sub inline {
   return $s2;
 }
 
+# The lines of a paragraph or list item, their inline Markdown read as one
+# text, so that code that runs over a line end keeps its font and loses its
+# backticks.
+sub text_lines {
+  return map { protect_line_start($_) } split /\n/, inline(join "\n", @_);
+}
+
 sub cells {
   my ($row) = @_;
   $row =~ s/^\s*\|//;
@@ -151,13 +158,13 @@ sub page {
         (my $t = $lines[$i++]) =~ s/^\s+//;
         push @item, $t;
       }
-      push @out, '.IP \(bu 2', map { protect_line_start(inline($_)) } @item;
+      push @out, '.IP \(bu 2', text_lines(@item);
     } else {
       my @para;
       while ($i < @lines && $lines[$i] !~ /^\s*$/ && $lines[$i] !~ /^(#|```|\||- |    |<!--)/) {
         push @para, $lines[$i++];
       }
-      push @out, '.PP', map { protect_line_start(inline($_)) } @para;
+      push @out, '.PP', text_lines(@para);
     }
   }
 }

@@ -119,6 +119,8 @@ page() {
   # groff hyphenates by English patterns only ("doc-umenti"): an Italian
   # page is not hyphenated.
   [[ $language == en ]] || sed -i '/^\.TH /a .nh' "$dir/$name.1"
+  # The help's `code` is bold on the page, without its backticks.
+  perl -pi -e 's/`([^`\n]*)`/\\fB$1\\fR/g' "$dir/$name.1"
   exit_status_section "$dir/$name.1" "${exit_status_label[$language]}" \
     "${exit_status_heading[$language]}"
   gzip -9nf "$dir/$name.1"

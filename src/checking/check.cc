@@ -4,8 +4,10 @@
 #include <compare>
 
 #include "checking/timetable_warnings.h"
+#include "compiler/cell_owners.h"
 #include "model/error_codes.h"
 #include "pipeline/compile.h"
+#include "pipeline/report.h"
 #include "sources/source_names.h"
 
 namespace scenario {
@@ -76,6 +78,52 @@ void sort_in_file_order(std::vector<finding>& findings,
   }
 }
 
+// The first code recorded at a line of `file`, or null.
+const diagnostic* first_at_a_line(const scenario_model& m,
+                                  std::string_view file) {
+  for (const diagnostic& d : m.diagnostics) {
+    if (d.line > 0 && d.file == file) return &d;
+  }
+  return nullptr;
+}
+
+// Where the strict compilation stops reading each description. Up to its
+// first code, the checker's compilation (which keeps going) does what the
+// strict one does, so the first code of the line description is where the
+// strict one stops. All but a 15 there end the whole compilation; after a
+// 15 the strict compilation reads the train description with less of the
+// line, so it is compiled again to find where it stops in the train.
+std::vector<compile_stop> strict_stops(const scenario_model& m,
+                                       const description_text& linea,
+                                       const description_text& treno,
+                                       const shared_names& names) {
+  std::vector<compile_stop> stops;
+  const auto text = [](const description_text& d) {
+    return d.text ? std::string_view(*d.text) : std::string_view();
+  };
+  const diagnostic* in_line = first_at_a_line(m, linea.file);
+  if (in_line != nullptr) {
+    const bool ends_all =
+        in_line->codice != code_number(error_code::beyond_cells);
+    stops.push_back({names.line, in_line->line,
+                     next_content_line(text(linea), in_line->line), ends_all});
+    if (ends_all) return stops;
+  }
+  const diagnostic* in_train = first_at_a_line(m, treno.file);
+  if (in_train == nullptr) return stops;
+  scenario_model strict;
+  if (in_line != nullptr) {
+    strict.percorso = m.percorso;
+    strict.treno = m.treno;
+    compile_in_memory(strict, 1, linea, treno);
+    in_train = first_at_a_line(strict, treno.file);
+    if (in_train == nullptr) return stops;
+  }
+  stops.push_back({names.train, in_train->line,
+                   next_content_line(text(treno), in_train->line), false});
+  return stops;
+}
+
 check_result check_with_texts(const description_text& linea,
                               const description_text& treno,
                               const warning_options& options,
@@ -88,14 +136,18 @@ check_result check_with_texts(const description_text& linea,
   own.percorso = build_percorso;
   own.treno = build_treno;
   scenario_model& m = outputs.compiled != nullptr ? *outputs.compiled : own;
-  compile_in_memory(m, 1, linea, treno,
-                    {.keep_going = true, .observer = &collector});
+  // A record refused for an occupied cell names what holds it.
+  cell_owners owners;
+  compile_in_memory(
+      m, 1, linea, treno,
+      {.keep_going = true, .observer = &collector, .owners = &owners});
 
   if (outputs.curves != nullptr) {
     *outputs.curves = curve_stretches(collector.records());
   }
 
   shared_names names{r.line_file, r.train_file, {}};
+  r.stops = strict_stops(m, linea, treno, names);
   // Room for a finding per record: a file with a finding on every line
   // needs no second, larger copy of them as it grows, and the pages of the
   // room a file with few findings leaves unused are never touched.
@@ -200,6 +252,14 @@ void check_result::index_lines() {
   // the check's largest size.
   if (line_text) line_lines = line_index(*line_text);
   if (train_text) train_lines = line_index(*train_text);
+}
+
+const compile_stop* stop_at(const check_result& r, const finding& f) {
+  if (!f.from_compiler || f.at.line <= 0) return nullptr;
+  for (const compile_stop& s : r.stops) {
+    if (s.file == f.file && s.error_line == f.at.line) return &s;
+  }
+  return nullptr;
 }
 
 int check_status(const check_result& r) { return r.errors > 0 ? 1 : 0; }

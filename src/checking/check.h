@@ -21,8 +21,22 @@
 
 namespace scenario {
 
+// Where the strict compilation, the one that writes the simulator's files,
+// stops reading a description: the error at `error_line` of `file` ends it,
+// and nothing from `next_line` on reaches the files (0 when nothing but
+// blanks or "[fine]" follows). `train_skipped`: that error ends the whole
+// compilation, so the train description is not compiled at all.
+struct compile_stop {
+  file_name file;
+  int error_line = 0;
+  int next_line = 0;
+  bool train_skipped = false;
+};
+
 struct check_result {
   std::vector<finding> findings;  // in file order, then line and column
+  // At most one a description, the line's first.
+  std::vector<compile_stop> stops;
   int errors = 0;
   int warnings = 0;  // counted as errors instead under -Werror
   // The descriptions checked, whose lines the findings point at; no text
@@ -69,6 +83,10 @@ check_result check_descriptions(description_text&& linea,
                                 const warning_options& options,
                                 const translator& tr,
                                 const check_outputs& outputs = {});
+
+// The stop of the strict compilation at finding `f`, an error the compiler
+// recorded; null when it is none.
+const compile_stop* stop_at(const check_result& r, const finding& f);
 
 // The exit status of a check: 0 when no error, 1 otherwise.
 int check_status(const check_result& r);

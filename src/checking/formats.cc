@@ -35,6 +35,54 @@ std::string indented(const std::string& text, size_t depth) {
   return out;
 }
 
+// The notes of the strict compilation's stop at an error, in the
+// compiler's form.
+void append_stop_notes(std::string& out, const check_result& r,
+                       const compile_stop& stop, bool colour,
+                       const translator& tr) {
+  const std::string label = tr("note");
+  if (stop.next_line > 0) {
+    append_message(
+        out,
+        located_message{
+            stop.file.str(),
+            {stop.next_line, 0, 0, {}},
+            false,
+            label,
+            utf8_to_windows1252(
+                tr.format("nothing from this line on is compiled into the "
+                          "scenario: the error at line %d ends the reading of "
+                          "the file (the check reads on)",
+                          stop.error_line),
+                nullptr)},
+        colour);
+  }
+  if (stop.train_skipped && !r.train_file.empty()) {
+    append_message(
+        out,
+        located_message{
+            r.train_file.str(),
+            {},
+            false,
+            label,
+            utf8_to_windows1252(
+                tr.format("the train description is not compiled into the "
+                          "scenario: the error at line %d of the line "
+                          "description ends the compilation (the check reads "
+                          "on)",
+                          stop.error_line),
+                nullptr)},
+        colour);
+  }
+}
+
+// What the stop at a finding means, for the JSON and SARIF forms.
+json stop_object(const compile_stop& stop) {
+  return {{"not_compiled_from_line",
+           stop.next_line > 0 ? json(stop.next_line) : json(nullptr)},
+          {"train_not_compiled", stop.train_skipped}};
+}
+
 std::string counts(const check_result& r, const translator& tr) {
   return tr.format_plural("%s error", "%s errors",
                           static_cast<uint64_t>(r.errors), r.errors) +
@@ -67,6 +115,7 @@ void write_text(std::ostream& out, const check_result& r, bool colour,
   std::string note;
   message_writer messages(tr);
   std::string text;
+  const compile_stop* noted_stop = nullptr;
   for (const finding& f : r.findings) {
     if (piece.size() >= 1 << 16) {
       out << piece;
@@ -100,6 +149,11 @@ void write_text(std::ostream& out, const check_result& r, bool colour,
                    message_parts{f.file, f.at.line, f.at.column, f.at.length,
                                  r.source_of(f), f.is_error, label, text},
                    colour);
+    if (const compile_stop* stop = stop_at(r, f);
+        stop != nullptr && stop != noted_stop) {
+      append_stop_notes(piece, r, *stop, colour, tr);
+      noted_stop = stop;
+    }
   }
   out << piece << counts(r, tr) << '\n';
 }
@@ -143,6 +197,9 @@ void write_json(std::ostream& out, const check_result& r,
     } else {
       j["position_m"] = nullptr;
       j["position_km"] = nullptr;
+    }
+    if (const compile_stop* stop = stop_at(r, f); stop != nullptr) {
+      j["stops_compilation"] = stop_object(*stop);
     }
     // Two levels deeper than a document of its own.
     out << (first ? "\n    " : ",\n    ") << indented(j.dump(2), 4);
@@ -201,6 +258,9 @@ void write_sarif(std::ostream& out, const check_result& r,
       text += position_note(static_cast<int32_t>(*f.position_m), tr);
       result["properties"] = {{"positionMetres", *f.position_m},
                               {"positionKilometres", format_km(*f.position_m)}};
+    }
+    if (const compile_stop* stop = stop_at(r, f); stop != nullptr) {
+      result["properties"]["stopsCompilation"] = stop_object(*stop);
     }
     result["message"] = {{"text", windows1252_to_utf8(text) + "."}};
     if (!f.file.empty()) {

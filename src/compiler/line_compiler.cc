@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "compiler/cell_owners.h"
 #include "compiler/progressive.h"
 #include "compiler/run_time_failure.h"
 #include "compiler/stamping.h"
@@ -48,6 +49,9 @@ line_compiler::line_compiler(scenario_model& m, std::string file,
       policy_(policy),
       plan_(m.tracciato) {
   reader_.set_logging(policy_.observer != nullptr);
+  if (policy_.owners != nullptr) {
+    policy_.owners->name_file(description::line, file_);
+  }
 }
 
 source_span line_compiler::failure_span() const {
@@ -61,6 +65,12 @@ void line_compiler::reject(error_code code, std::optional<int32_t> posizione,
 
 line_compiler::step line_compiler::after_rejection(step strict) const {
   return policy_.keep_going ? step::next : strict;
+}
+
+void line_compiler::claim(int64_t cell, int32_t position,
+                          const field_place& at) {
+  if (policy_.owners == nullptr) return;
+  policy_.owners->claim(cell, description::line, at.line, position);
 }
 
 void line_compiler::notify(record_kind kind, size_t first, bool accepted) {
@@ -359,9 +369,11 @@ line_compiler::step line_compiler::speed_board() {
   });
   if (code > 0) {
     reject(static_cast<error_code>(code), f[0], at);
+    name_occupant(m_, policy_.owners, ordinary_cell(f[0]));
     notify(record_kind::speed_board, first, false);
     return after_rejection(step::reject);
   }
+  claim(ordinary_cell(f[0]), f[0], at);
   notify(record_kind::speed_board, first, true);
   return step::next;
 }
@@ -378,6 +390,7 @@ line_compiler::step line_compiler::direction_board(std::string& riga) {
   cella& c = cell_at(m_, ordinary_cell(p));
   if (!is_free(c)) {
     reject(error_code::direction_board_occupied, p, at);
+    name_occupant(m_, policy_.owners, ordinary_cell(p));
     notify(record_kind::direction_board, first, false);
     return after_rejection(step::reject);
   }
@@ -391,6 +404,7 @@ line_compiler::step line_compiler::direction_board(std::string& riga) {
   c.dato1 = static_cast<int16_t>(board_entry_);
   voce_at(m_, board_entry_).nome = riga;
   --board_entry_;
+  claim(ordinary_cell(p), p, at);
   notify(record_kind::direction_board, first, true);
   return step::next;
 }

@@ -76,6 +76,9 @@ class line_compiler {
   // Tells the observer, if any, about the record whose fields start at
   // `first` in the reader's log.
   void notify(record_kind kind, size_t first, bool accepted);
+  // Keeps, when asked to, that the record whose position `position` stands
+  // at `at` stamped `cell`.
+  void claim(int64_t cell, int32_t position, const field_place& at);
   size_t fields_so_far() const { return reader_.record_fields().size(); }
   // Writes the gradient in force into the cell at the pointer, advancing it.
   void write_gradient();

@@ -53,9 +53,14 @@ class record_observer {
   virtual void on_record(const record_event& e) = 0;
 };
 
+class cell_owners;
+
 struct compile_policy {
   bool keep_going = false;
   record_observer* observer = nullptr;  // not owned; may be null
+  // When given (not owned), every stamped cell's record is kept there, and
+  // a record refused for an occupied cell says what holds the cell.
+  cell_owners* owners = nullptr;
 };
 
 }  // namespace scenario

@@ -84,6 +84,17 @@ bool stamp_approach_cells(scenario_model& m, int64_t k, int32_t d_v) {
 
 int64_t ordinary_cell(int32_t p) { return cell_of(p); }
 
+slowdown_cells cells_of_slowdown(int32_t x, int32_t l) {
+  const int64_t warning_point =
+      static_cast<int64_t>(x) - slowdown_warning_distance_m;
+  return {.with_warning = x > slowdown_warning_threshold_m,
+          .warning = cell_of(warning_point),
+          .start = cell_of(x),
+          .end = cell_of(static_cast<int64_t>(x) + l),
+          // The cell just below the warning point: no + 1 here.
+          .last_approach = div_round_even(warning_point, cell_length_m)};
+}
+
 void memo_montagna(scenario_model& m, int32_t inizio, int32_t fine,
                    int32_t tipo) {
   bool with_markers = false;
@@ -129,11 +140,11 @@ void memo_montagna(scenario_model& m, int32_t inizio, int32_t fine,
 
 void memo_rallentamento(scenario_model& m, int32_t x, int32_t v, int32_t l,
                         int32_t f_tt, int32_t f_ta, int32_t d_v) {
-  const bool with_warning = x > slowdown_warning_threshold_m;
-  const int64_t w =
-      cell_of(static_cast<int64_t>(x) - slowdown_warning_distance_m);
-  const int64_t s = cell_of(x);
-  const int64_t e = cell_of(static_cast<int64_t>(x) + l);
+  const slowdown_cells cells = cells_of_slowdown(x, l);
+  const bool with_warning = cells.with_warning;
+  const int64_t w = cells.warning;
+  const int64_t s = cells.start;
+  const int64_t e = cells.end;
 
   // Every cell of the slowdown is read before anything is written, so a
   // start or end outside the array throws with nothing stamped.
@@ -154,11 +165,8 @@ void memo_rallentamento(scenario_model& m, int32_t x, int32_t v, int32_t l,
   stamp_slowdown_cells(m, w, s, e, with_warning, v, f_tt, d_v);
 
   if (f_ta != 0) {
-    // The cell just below the warning point: no + 1 here.
-    const int64_t k = div_round_even(
-        static_cast<int64_t>(x) - slowdown_warning_distance_m, cell_length_m);
     // A taken approach cell leaves end, start and warning stamped.
-    if (!stamp_approach_cells(m, k, d_v))
+    if (!stamp_approach_cells(m, cells.last_approach, d_v))
       m.codice_errore = code_number(error_code::approach_occupied);
   }
 }

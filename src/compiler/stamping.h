@@ -28,6 +28,18 @@ int32_t stamp_conflict(scenario_model& m, Stamp&& stamp) {
 // Ordinary cell of a position: p / 50 + 1, rounded half to even.
 int64_t ordinary_cell(int32_t p);
 
+// The cells of a slowdown from `x` over `l` metres: its warning (only when
+// `with_warning`), start and end, and the highest of the four approach
+// cells below the warning.
+struct slowdown_cells {
+  bool with_warning = false;
+  int64_t warning = 0;
+  int64_t start = 0;
+  int64_t end = 0;
+  int64_t last_approach = 0;
+};
+slowdown_cells cells_of_slowdown(int32_t x, int32_t l);
+
 void memo_montagna(scenario_model& m, int32_t inizio, int32_t fine,
                    int32_t tipo);
 void memo_rallentamento(scenario_model& m, int32_t x, int32_t v, int32_t l,

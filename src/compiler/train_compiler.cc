@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "compiler/cell_owners.h"
 #include "compiler/line_compiler.h"
 #include "compiler/run_time_failure.h"
 #include "compiler/stamping.h"
@@ -55,6 +56,9 @@ train_compiler::train_compiler(scenario_model& m, std::string file,
       policy_(policy),
       board_entry_(board_entry) {
   reader_.set_logging(policy_.observer != nullptr);
+  if (policy_.owners != nullptr) {
+    policy_.owners->name_file(description::train, file_);
+  }
 }
 
 source_span train_compiler::failure_span() const {
@@ -68,6 +72,12 @@ void train_compiler::reject(error_code code, std::optional<int32_t> posizione,
 
 train_compiler::step train_compiler::after_rejection(step strict) const {
   return policy_.keep_going ? step::next : strict;
+}
+
+void train_compiler::claim(int64_t cell, int32_t position,
+                           const field_place& at) {
+  if (policy_.owners == nullptr) return;
+  policy_.owners->claim(cell, description::train, at.line, position);
 }
 
 void train_compiler::notify(record_kind kind, size_t first, bool accepted) {
@@ -230,9 +240,11 @@ train_compiler::step train_compiler::signal() {
   });
   if (code > 0) {
     reject(static_cast<error_code>(code), f[0], at);
+    name_occupant(m_, policy_.owners, ordinary_cell(f[0]));
     notify(record_kind::signal, first, false);
     return after_rejection(step::reject);
   }
+  claim(ordinary_cell(f[0]), f[0], at);
   notify(record_kind::signal, first, true);
   return step::next;
 }
@@ -249,13 +261,57 @@ train_compiler::step train_compiler::slowdown() {
   }
   const int32_t code = stamp_conflict(
       m_, [&] { memo_rallentamento(m_, f[0], f[1], f[2], f[3], f[4], f[5]); });
+  if (policy_.owners != nullptr) slowdown_owners(f[0], f[2], f[4], code, at);
   if (code > 0) {
     reject(static_cast<error_code>(code), f[0], at);
+    if (policy_.owners != nullptr) {
+      name_occupant(m_, policy_.owners, taken_slowdown_cell(f[0], f[2], code));
+    }
     notify(record_kind::slowdown, first, false);
     return after_rejection(step::reject);
   }
   notify(record_kind::slowdown, first, true);
   return step::next;
+}
+
+// The cells a slowdown stamped, whether it was refused for a taken approach
+// cell (20: the rest stays stamped) or not refused at all.
+void train_compiler::slowdown_owners(int32_t x, int32_t l, int32_t f_ta,
+                                     int32_t code, const field_place& at) {
+  const int32_t approach = code_number(error_code::approach_occupied);
+  if (code != 0 && code != approach) return;
+  const slowdown_cells cells = cells_of_slowdown(x, l);
+  if (cells.with_warning) claim(cells.warning, x, at);
+  claim(cells.start, x, at);
+  claim(cells.end, x, at);
+  if (code == 0 && cells.with_warning && f_ta != 0) {
+    for (int j = 0; j < 4; ++j) claim(cells.last_approach - j, x, at);
+  }
+}
+
+// The cell whose occupant refused a slowdown with `code`.
+int64_t train_compiler::taken_slowdown_cell(int32_t x, int32_t l,
+                                            int32_t code) const {
+  const slowdown_cells cells = cells_of_slowdown(x, l);
+  switch (static_cast<error_code>(code)) {
+    case error_code::warning_occupied:
+      return cells.warning;
+    case error_code::slowdown_start_occupied:
+      return cells.start;
+    case error_code::slowdown_end_occupied:
+      return cells.end;
+    case error_code::approach_occupied:
+      for (int j = 0; j < 4; ++j) {
+        const int64_t cell = cells.last_approach - j;
+        if (cell >= 0 && cell < static_cast<int64_t>(m_.celle.size()) &&
+            !is_free(m_.celle[static_cast<size_t>(cell)])) {
+          return cell;
+        }
+      }
+      return -1;
+    default:
+      return -1;
+  }
 }
 
 // A speed point claims cell p / 50 (no + 1); a value below 1 makes a point
@@ -272,9 +328,11 @@ train_compiler::step train_compiler::speed_point() {
   cella& c = cell_at(m_, layer_cell(p));
   if (!is_free(c)) {
     reject(error_code::speed_point_occupied, p, at);
+    name_occupant(m_, policy_.owners, layer_cell(p));
     notify(record_kind::speed_point, first, false);
     return after_rejection(step::reject);
   }
+  claim(layer_cell(p), p, at);
   if (w < 1) {
     c.tipo = tipo_cella::punto_senza_velocita;
   } else {
@@ -389,9 +447,11 @@ train_compiler::step train_compiler::station_zone_and_marks(
       rejected_ = true;
       return after_rejection(step::reject);
     }
-    cella& c = cell_at(m_, div_round_even(numerator, cell_length_m));
+    const int64_t end_cell = div_round_even(numerator, cell_length_m);
+    cella& c = cell_at(m_, end_cell);
     c.tipo = tipo_cella::fine_stazione;
     c.dato1 = static_cast<int16_t>(station_);
+    claim(end_cell, v.posizione, at);
   }
 
   if (station_ > voce_index::prima_stazione &&

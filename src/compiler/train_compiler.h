@@ -66,6 +66,12 @@ class train_compiler {
               const field_place& at);
   step after_rejection(step strict) const;
   void notify(record_kind kind, size_t first, bool accepted);
+  void slowdown_owners(int32_t x, int32_t l, int32_t f_ta, int32_t code,
+                       const field_place& at);
+  int64_t taken_slowdown_cell(int32_t x, int32_t l, int32_t code) const;
+  // Keeps, when asked to, that the record whose position `position` stands
+  // at `at` stamped `cell`.
+  void claim(int64_t cell, int32_t position, const field_place& at);
   size_t fields_so_far() const { return reader_.record_fields().size(); }
   // Writes the speed in force, in units of 5 km/h, at the speed pointer.
   void write_speed();

@@ -152,6 +152,70 @@ void report_diagnostics_with_source(const scenario_model& m, std::ostream& err,
   err.flush();
 }
 
+int next_content_line(std::string_view text, int line) {
+  int number = 0;
+  for (size_t start = 0; start < text.size();) {
+    // CR LF, CR or LF ends a line, as the reader counts them.
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const size_t next = end + (end + 1 < text.size() && text[end] == '\r' &&
+                                       text[end + 1] == '\n'
+                                   ? 2
+                                   : 1);
+    ++number;
+    if (number > line) {
+      std::string_view l = text.substr(start, end - start);
+      const size_t first = l.find_first_not_of(" \t\r");
+      if (first != std::string_view::npos) {
+        l = l.substr(first, l.find_last_not_of(" \t\r") - first + 1);
+        const bool closing =
+            l.size() == 6 && (l[0] == '[') && (l[5] == ']') &&
+            std::equal(l.begin() + 1, l.end() - 1, "fine", [](char a, char b) {
+              return (a | 0x20) == b;  // ASCII letters, any case
+            });
+        if (!closing) return number;
+      }
+    }
+    start = next;
+  }
+  return 0;
+}
+
+std::vector<reading_stop> reading_stops(
+    const scenario_model& m,
+    std::span<const std::pair<std::string, std::string_view>> texts) {
+  std::vector<reading_stop> stops;
+  for (const diagnostic& d : m.diagnostics) {
+    if (d.file.empty() || d.line <= 0) continue;
+    const bool seen =
+        std::any_of(stops.begin(), stops.end(),
+                    [&](const reading_stop& s) { return s.file == d.file; });
+    if (seen) continue;
+    for (const auto& [file, text] : texts) {
+      if (file != d.file) continue;
+      stops.push_back({d.file, d.line, next_content_line(text, d.line)});
+      break;
+    }
+  }
+  return stops;
+}
+
+std::string reading_stop_note(const reading_stop& stop, bool colour,
+                              const translator& tr) {
+  if (stop.next_line == 0) return {};
+  located_message msg;
+  msg.file = stop.file;
+  msg.at.line = stop.next_line;
+  msg.is_error = false;
+  msg.label = tr("note");
+  msg.text = utf8_to_windows1252(
+      tr.format("nothing from this line on was compiled: the error at line %d "
+                "ended the reading of the file",
+                stop.error_line),
+      nullptr);
+  return render_message(msg, colour);
+}
+
 bool use_colour() {
   const char* no_color = std::getenv("NO_COLOR");
   if (no_color != nullptr && no_color[0] != '\0') return false;

@@ -12,8 +12,11 @@
 #define SCENARIO_PIPELINE_REPORT_H_
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/model.h"
 #include "model/translation.h"
@@ -65,6 +68,33 @@ located_message diagnostic_message(const diagnostic& d, const translator& tr);
 // The compiler's form of every recorded code.
 void report_diagnostics_with_source(const scenario_model& m, std::ostream& err,
                                     bool colour, const translator& tr);
+
+// Where the strict compilation (the simulator's build, `scenario compile`)
+// stopped reading a description: the code recorded at `error_line` of
+// `file` ended it, and nothing from `next_line` on was compiled (0 when
+// nothing but blanks or the closing "[fine]" follows).
+struct reading_stop {
+  std::string file;
+  int error_line = 0;
+  int next_line = 0;
+};
+
+// The first line after `line` of `text` that holds more than blanks or the
+// closing "[fine]"; 0 when none does.
+int next_content_line(std::string_view text, int line);
+
+// The stops of a strict compilation: each description whose reading a
+// recorded code ended at one of its lines, found in `texts` by its file
+// name (one that is not there is skipped).
+std::vector<reading_stop> reading_stops(
+    const scenario_model& m,
+    std::span<const std::pair<std::string, std::string_view>> texts);
+
+// The note of a stop after which more follows, in the compiler's form:
+//   FILE:NEXT: note: nothing from this line on was compiled: ...
+// Empty when nothing follows.
+std::string reading_stop_note(const reading_stop& stop, bool colour,
+                              const translator& tr);
 
 // Colour suits a terminal on standard error, unless NO_COLOR is set.
 bool use_colour();

@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -125,6 +127,41 @@ void translate_subcommand_group(CLI::App& app, const translator& tr) {
   }
 }
 
+// The internal-fault status, with which the last-resort handler ends any
+// program or subcommand, closes each list of exit statuses a help gives.
+void add_internal_fault_status(CLI::App& app, const translator& tr) {
+  std::string footer = app.get_footer();
+  const std::string label = std::string(tr("Exit status")) + ":";
+  const size_t at = footer.rfind(label);
+  if (at != std::string::npos && (at == 0 || footer[at - 1] == '\n')) {
+    const std::string item = tr("70 an internal fault (a bug to report)");
+    // In the order of the statuses: before the first one above 70 ("; 75
+    // ..."), else last.
+    size_t before = std::string::npos;
+    for (size_t i = footer.find("; ", at); i != std::string::npos;
+         i = footer.find("; ", i + 2)) {
+      const int status = std::atoi(footer.c_str() + i + 2);
+      if (status > 70) {
+        before = i;
+        break;
+      }
+    }
+    if (before != std::string::npos) {
+      footer.insert(before, "; " + item);
+    } else {
+      while (!footer.empty() &&
+             (footer.back() == '.' || footer.back() == ' ')) {
+        footer.pop_back();
+      }
+      footer += "; " + item + ".";
+    }
+    app.footer(footer);
+  }
+  for (CLI::App* sub : app.get_subcommands({})) {
+    add_internal_fault_status(*sub, tr);
+  }
+}
+
 int parse_and_run(std::string_view program, int argc, char** argv,
                   std::ostream& err, const translator& tr,
                   const program_setup& setup) {
@@ -132,6 +169,7 @@ int parse_and_run(std::string_view program, int argc, char** argv,
   translate_library_words(app, tr);
   const std::function<int()> work = setup(app, tr);
   translate_subcommand_group(app, tr);
+  add_internal_fault_status(app, tr);
   try {
     utf8_arguments args(argc, argv);
     app.parse(args.argc(), args.argv());

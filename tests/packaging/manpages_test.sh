@@ -27,6 +27,21 @@ code_lines() {
        !fence && /^    / { print "           " substr($0, 5) }' "$docs"/*.md
 }
 
+# What a page's source gets wrong beyond what man warns about, one line
+# each: a backtick left from the help's or the manual's `code`, and an
+# option whose row runs into its description (help2man found no gap between
+# them, so the tag holds both and no text follows it).
+page_slips() {
+  zcat "$1" | perl -ne '
+    print "a backtick: $_" if /`/;
+    $options = /^\.SH "?(OPTIONS|OPZIONI)"?$/ if /^\.SH /;
+    if ($options) {
+      if ($tag) { print "a row run together: $tag" if /^\./ || /^$/; $tag = ""; }
+      elsif ($tp) { $tag = $_ if /^\\f[BI]?\\?-/; }
+      $tp = /^\.TP/;
+    }'
+}
+
 # The pieces of text a docs page (with what it brings in through
 # "<!-- man: PAGE.md -->") must give its manual page, one a line: each
 # paragraph, list item and example line, reduced to its words (letters and
@@ -95,6 +110,9 @@ for page in "${pages[@]}"; do
   padded=$(grep -E '^ .*[^ ] {12,}[^ ]' <<<"$text" | grep -vxF -f <(code_lines))
   [[ -z $padded ]] || fail "$page(1) runs a description into its option: $padded"
   grep -q "Windows-1252" <<<"$text" || fail "$page(1) does not say how descriptions are encoded"
+  slips=$(page_slips "$file")
+  [[ -z $slips ]] || fail "$page(1): $slips"
+  grep -qE "^       70 +an internal fault" <<<"$status" || fail "$page(1) does not list exit status 70"
 
   # The page of the manual, word for word, in the DESCRIPTION.
   manual=$docs/${page#scenario-}.md
@@ -183,6 +201,8 @@ for page in "${pages[@]}"; do
     grep -qx "$section" <<<"$text" || fail "it/$page(1) has no $section section"
   done
   grep -qE "^       $page +- " <<<"$text" || fail "it/$page(1) does not name $page"
+  slips=$(page_slips "$file")
+  [[ -z $slips ]] || fail "it/$page(1): $slips"
   status=$(sed -n '/^STATO DI USCITA$/,/^[A-Z]/p' <<<"$text")
   for s in 0 64; do
     grep -qE "^       $s +[a-z]" <<<"$status" || fail "it/$page(1) does not list exit status $s"

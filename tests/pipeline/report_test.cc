@@ -157,3 +157,34 @@ TEST(error_codes, code_17_states_the_warning_distance) {
 
 }  // namespace
 }  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// Where a description goes on past a record: blanks and the closing
+// "[fine]" are no more of it.
+TEST(report, the_next_line_with_content_follows_blanks_and_not_the_end) {
+  const struct {
+    const char* text;
+    int after;
+    int want;
+  } cases[] = {
+      {"a\r\nb\r\nc\r\n", 1, 2},
+      {"a\r\n\r\n  \t\r\nc\r\n", 1, 4},
+      {"a\r\n[fine]\r\n", 1, 0},
+      {"a\r\n  [FINE] \r\n\r\n", 1, 0},
+      {"a\r\n[fine]\r\nb\r\n", 1, 3},
+      {"a\r\n[fine] x\r\n", 1, 2},
+      {"a\rb\rc", 2, 3},
+      {"a\nb", 2, 0},
+      {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(next_content_line(c.text, c.after), c.want)
+        << ::testing::PrintToString(std::string(c.text)) << " after "
+        << c.after;
+  }
+}
+
+}  // namespace
+}  // namespace scenario

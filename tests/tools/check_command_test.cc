@@ -81,7 +81,8 @@ TEST(check_command, lists_every_error_while_compile_stops_at_the_first) {
       tool({"compile", f.line, f.train, "-o", (f.dir / "out").string()});
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(c.err.rfind(f.line + ":3:34: error 3: ", 0), 0u) << c.err;
-  EXPECT_EQ(c.err.find(" error ", 1 + c.err.find(" error ")), std::string::npos)
+  EXPECT_EQ(c.err.find(": error ", 1 + c.err.find(": error ")),
+            std::string::npos)
       << c.err;
 }
 
@@ -190,7 +191,9 @@ TEST(check_command, json_lists_the_findings_with_places_and_positions) {
       EXPECT_EQ(x["length"], 4);
       EXPECT_EQ(x["position_m"], 1500);
       EXPECT_EQ(x["position_km"], "1+500");
-      EXPECT_EQ(x["message"], "signal on an occupied cell");
+      EXPECT_EQ(x["message"],
+                "signal on an occupied cell (the cell holds the signal at "
+                "1+500, written at train.txt:9)");
     }
   }
   EXPECT_EQ(errors, 9);

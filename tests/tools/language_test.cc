@@ -287,12 +287,21 @@ TEST(language, compiler_details_read_in_italian_in_check_and_compile) {
     if (c.train == nullptr) std::filesystem::remove(f.train);
     const process_result en = tool_in(english, {"check", f.line, f.train});
     const process_result it = tool_in(italian, {"check", f.line, f.train});
-    EXPECT_EQ(en.status, 1) << en.err;
-    EXPECT_EQ(it.status, en.status);
-    EXPECT_NE(en.err.find(c.english), std::string::npos) << en.err;
-    EXPECT_NE(it.err.find(c.italian), std::string::npos) << it.err;
-    EXPECT_EQ(it.err.find(c.english), std::string::npos) << it.err;
-    EXPECT_EQ(place_before(en.err, c.english), place_before(it.err, c.italian));
+    if (c.train == nullptr) {
+      // check names a missing file before compiling anything.
+      EXPECT_EQ(en.status, 66) << en.err;
+      EXPECT_EQ(it.status, 66) << it.err;
+      EXPECT_EQ(en.err, "scenario check: " + f.train + ": no such file\n");
+      EXPECT_EQ(it.err, "scenario check: " + f.train + ": file inesistente\n");
+    } else {
+      EXPECT_EQ(en.status, 1) << en.err;
+      EXPECT_EQ(it.status, en.status);
+      EXPECT_NE(en.err.find(c.english), std::string::npos) << en.err;
+      EXPECT_NE(it.err.find(c.italian), std::string::npos) << it.err;
+      EXPECT_EQ(it.err.find(c.english), std::string::npos) << it.err;
+      EXPECT_EQ(place_before(en.err, c.english),
+                place_before(it.err, c.italian));
+    }
 
     // compile's console says the same, and ends with the same status.
     const std::string out_en = (f.dir / "en").string();

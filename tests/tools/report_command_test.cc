@@ -57,10 +57,11 @@ TEST(report_command,
                          "2,1,1,    1,   7, 5, 0, ALFA"}));
   const process_result r =
       report({line, train, "-o", (dir / "page.html").string()});
-  // The statuses of compile: a code was recorded.
+  // The statuses of compile: a code was recorded, printed in its form.
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find(line + ":" + std::to_string(testing::first_body_line) +
-                       ": error 15:"),
+                       ":13: error 15: record lies beyond the end of the cell "
+                       "array (position 90+000, 90000 m)\n   11 | pendenza,"),
             std::string::npos)
       << r.err;
   const std::string page = read_file(dir / "page.html");
@@ -201,6 +202,10 @@ TEST(report_command, refuses_what_it_cannot_draw) {
        "not a folder"},
       {"a folder among two",
        {(dir / "empty").string(), (dir / "a.txt").string(), "-o", page},
+       66,
+       "empty is a folder, not a file"},
+      {"two folders",
+       {(dir / "empty").string(), (dir / "two").string(), "-o", page},
        64,
        "descriptions"},
       {"no scenario in the folder",

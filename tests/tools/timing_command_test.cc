@@ -165,7 +165,12 @@ TEST(timing_command, refuses_what_it_cannot_time) {
       {{"timing", p.line, p.train, "--train-mass", "50"}, 64, "--train-mass"},
       {{"timing", (p.dir / "none").string()}, 66, "no such folder"},
       {{"timing", p.line}, 64, "is not a folder"},
-      {{"timing", p.dir.path().string(), p.train}, 64, "both are descriptions"},
+      {{"timing", p.dir.path().string(), p.train},
+       66,
+       "is a folder, not a file"},
+      {{"timing", p.dir.path().string(), p.dir.path().string()},
+       64,
+       "both are descriptions"},
   };
   for (const auto& c : cases) {
     const process_result r = tool(c.args);

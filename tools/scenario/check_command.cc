@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checking/check.h"
@@ -40,9 +41,20 @@ int run_check(const check_arguments& args, const translator& tr) {
   if (!apply_warning_switches("check", args.switches, options, tr)) {
     return exit_usage;
   }
-  const check_result r = check_descriptions(
-      load_description(path_argument(args.linea)),
-      load_description(path_argument(args.treno)), options, tr);
+  if (const int status =
+          check_description_files("check", {args.linea, args.treno}, tr)) {
+    return status;
+  }
+  description_text linea = load_description(path_argument(args.linea));
+  description_text treno = load_description(path_argument(args.treno));
+  if (linea.text && treno.text) {
+    if (const int status = check_description_order(
+            "check", args.linea, *linea.text, args.treno, *treno.text, tr)) {
+      return status;
+    }
+  }
+  const check_result r =
+      check_descriptions(std::move(linea), std::move(treno), options, tr);
   if (args.format == "json") {
     write_json(std::cout, r, tr);
     std::cout << std::flush;
@@ -69,7 +81,9 @@ command add_check_command(CLI::App& tool, const translator& tr) {
          "makes warnings errors; --list-warnings lists them. Text goes to "
          "standard error, JSON and SARIF 2.1.0 to standard output.\n"
          "Exit status: 0 no error (warnings allowed); 1 errors, or warnings "
-         "under -Werror; 64 bad arguments."));
+         "under -Werror; 64 bad arguments, or the line and the train "
+         "descriptions given the other way round; 66 a description that does "
+         "not exist, is a folder or cannot be read."));
   app->add_option("LINE", args->linea, tr("line description (text)"));
   app->add_option("TRAIN", args->treno,
                   tr("train and service description (text)"));

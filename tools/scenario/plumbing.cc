@@ -1,10 +1,16 @@
 #include "plumbing.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <system_error>
 
+#include "model/system_reasons.h"
+#include "pipeline/description_order.h"
+#include "pipeline/report.h"
 #include "shell/arguments.h"
 
 namespace scenario::tool {
@@ -51,7 +57,9 @@ int choose_inputs(std::string_view command,
               << '\n';
     return there ? exit_usage : exit_no_input;
   }
-  if (inputs.size() != 2 || is_dir[0] || is_dir[1]) {
+  // One folder among two inputs is a description given wrongly: the
+  // descriptions' own check names it.
+  if (inputs.size() != 2 || (is_dir[0] && is_dir[1])) {
     std::cerr << "scenario " << command << ": "
               << tr("with two arguments both are descriptions (LINE TRAIN); "
                     "a folder of compiled files comes alone")
@@ -60,6 +68,110 @@ int choose_inputs(std::string_view command,
   }
   form = input_form::descriptions;
   return 0;
+}
+
+description_slip description_slip_of(const std::string& path,
+                                     std::string* reason) {
+  const std::filesystem::path p = path_argument(path);
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(p, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return description_slip::missing;
+  }
+  if (status.type() == std::filesystem::file_type::directory) {
+    return description_slip::folder;
+  }
+  errno = 0;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) {
+    const int err = errno;
+    if (reason != nullptr) *reason = err != 0 ? std::strerror(err) : "";
+    return description_slip::unreadable;
+  }
+  return description_slip::none;
+}
+
+std::string description_slip_message(const std::string& path,
+                                     description_slip slip,
+                                     const std::string& reason,
+                                     const translator& tr) {
+  switch (slip) {
+    case description_slip::missing:
+      return tr.format("%s: no such file", path);
+    case description_slip::folder:
+      return tr.format("%s is a folder, not a file", path);
+    case description_slip::unreadable:
+      if (reason.empty()) return tr.format("%s cannot be read", path);
+      return tr.format("%s cannot be read: %s", path,
+                       system_reason(reason, tr));
+    case description_slip::none:
+      break;
+  }
+  return {};
+}
+
+int check_description_files(std::string_view command,
+                            const std::vector<std::string>& paths,
+                            const translator& tr, bool missing_too) {
+  int status = 0;
+  for (const std::string& path : paths) {
+    std::string reason;
+    const description_slip slip = description_slip_of(path, &reason);
+    if (slip == description_slip::none ||
+        (slip == description_slip::missing && !missing_too)) {
+      continue;
+    }
+    std::cerr << "scenario " << command << ": "
+              << description_slip_message(path, slip, reason, tr) << '\n';
+    status = exit_no_input;
+  }
+  return status;
+}
+
+int check_description_order(std::string_view command,
+                            const std::string& line_path, std::string_view line,
+                            const std::string& train_path,
+                            std::string_view train, const translator& tr) {
+  const description_look as_line = look_of(line);
+  const description_look as_train = look_of(train);
+  std::string why;
+  if (as_line.reads_as_train() && as_train.reads_as_line()) {
+    why = tr.format(
+        "the descriptions are given in swapped order: %s is a train "
+        "description (its records from line %d are a train's) and %s a line "
+        "description (its length at line %d); give the line description "
+        "first, then the train",
+        line_path, as_line.train_record, train_path, as_train.line_record);
+  } else if (as_line.reads_as_train()) {
+    why = tr.format(
+        "%s, given as the line description, is a train description (it has "
+        "no line length, and a train's record at line %d); the line "
+        "description comes first, then the train",
+        line_path, as_line.train_record);
+  } else if (as_train.reads_as_line()) {
+    why = tr.format(
+        "%s, given as the train description, is a line description (its "
+        "length at line %d, and no train's record); the line description "
+        "comes first, then the train",
+        train_path, as_train.line_record);
+  } else {
+    return 0;
+  }
+  std::cerr << "scenario " << command << ": " << why << '\n';
+  return exit_usage;
+}
+
+void note_reading_stops(const scenario_model& m, const description_text& linea,
+                        const description_text& treno, const translator& tr) {
+  const auto text = [](const description_text& d) {
+    return d.text ? std::string_view(*d.text) : std::string_view();
+  };
+  const std::pair<std::string, std::string_view> texts[] = {
+      {linea.file, text(linea)}, {treno.file, text(treno)}};
+  for (const reading_stop& stop : reading_stops(m, texts)) {
+    std::cerr << reading_stop_note(stop, use_colour(), tr);
+  }
+  std::cerr.flush();
 }
 
 bool apply_warning_switches(std::string_view command,

@@ -71,15 +71,26 @@ int report_folder(const report_arguments& args, const translator& tr) {
 // accepted) and every finding on the page.
 int report_descriptions(const report_arguments& args,
                         const warning_options& warnings, const translator& tr) {
+  if (const int status = check_description_files("report", args.inputs, tr)) {
+    return status;
+  }
   const description_text linea =
       load_description(path_argument(args.inputs[0]));
   const description_text treno =
       load_description(path_argument(args.inputs[1]));
+  if (linea.text && treno.text) {
+    if (const int status =
+            check_description_order("report", args.inputs[0], *linea.text,
+                                    args.inputs[1], *treno.text, tr)) {
+      return status;
+    }
+  }
   scenario_model strict;
   strict.percorso = args.route.value_or(build_percorso);
   strict.treno = args.train.value_or(build_treno);
   const int status = compile_in_memory(strict, 1, linea, treno);
-  report_diagnostics(strict, std::cerr, /*file_name_only=*/false, tr);
+  report_diagnostics_with_source(strict, std::cerr, use_colour(), tr);
+  note_reading_stops(strict, linea, treno, tr);
 
   scenario_model checked;
   checked.percorso = strict.percorso;
@@ -136,9 +147,11 @@ command add_report_command(CLI::App& tool, const translator& tr) {
       "Exit status: 0 page written (and, for descriptions, a clean "
       "compilation); for descriptions the statuses of `scenario compile` (1 "
       "codes recorded, 2 no cells, 3 a slot in use), the page being written "
-      "all the same; 4 the page could not be written; 64 bad arguments; 65 "
-      "damaged compiled files; 66 missing files; 75 a run kept the folder "
-      "busy past the wait."));
+      "all the same; 4 the page could not be written; 64 bad arguments, or "
+      "the line and the train descriptions given the other way round; 65 "
+      "damaged compiled files; 66 missing files, or a description that is a "
+      "folder or cannot be read; 75 a run kept the folder busy past the "
+      "wait."));
   app->add_option("INPUTS", args->inputs,
                   tr("DIR (compiled files) or LINE TRAIN (descriptions)"))
       ->required()

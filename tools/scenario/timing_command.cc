@@ -63,14 +63,27 @@ int load_folder(const timing_arguments& args, loaded& out,
 
 int load_descriptions(const timing_arguments& args, loaded& out,
                       const translator& tr) {
+  if (const int status = check_description_files("timing", args.inputs, tr)) {
+    return status;
+  }
+  const description_text linea =
+      load_description(path_argument(args.inputs[0]));
+  const description_text treno =
+      load_description(path_argument(args.inputs[1]));
+  if (linea.text && treno.text) {
+    if (const int status =
+            check_description_order("timing", args.inputs[0], *linea.text,
+                                    args.inputs[1], *treno.text, tr)) {
+      return status;
+    }
+  }
   out.m.percorso = args.route.value_or(build_percorso);
   out.m.treno = args.train.value_or(build_treno);
   record_collector records;
   const int status = compile_in_memory(
-      out.m, 1, load_description(path_argument(args.inputs[0])),
-      load_description(path_argument(args.inputs[1])),
-      {.keep_going = false, .observer = &records});
-  report_diagnostics(out.m, std::cerr, /*file_name_only=*/false, tr);
+      out.m, 1, linea, treno, {.keep_going = false, .observer = &records});
+  report_diagnostics_with_source(out.m, std::cerr, use_colour(), tr);
+  note_reading_stops(out.m, linea, treno, tr);
   if (status != exit_clean) {
     std::cerr << "scenario timing: "
               << tr("the descriptions do not compile cleanly; nothing is "
@@ -228,9 +241,10 @@ command add_timing_command(CLI::App& tool, const translator& tr) {
          "percentage), then --params FILE.json, then the options; every output "
          "states the values used.\n"
          "Exit status: 0 every leg can be run in its time; 1 a leg cannot; 64 "
-         "bad arguments; 65 damaged compiled files or descriptions that do "
-         "not compile; 66 missing files; 75 a run kept the folder busy past "
-         "the wait."));
+         "bad arguments, or the line and the train descriptions given the "
+         "other way round; 65 damaged compiled files or descriptions that do "
+         "not compile; 66 missing files, or a description that is a folder or "
+         "cannot be read; 75 a run kept the folder busy past the wait."));
   app->add_option("INPUTS", args->inputs,
                   tr("DIR (compiled files) or LINE TRAIN (descriptions)"))
       ->required()
