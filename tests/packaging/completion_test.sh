@@ -78,6 +78,9 @@ cases=(
   "report out -o t"              "train.txt"
   "inspect "                     "out dir;output"
   "diff output "                 "out dir;output"
+  "new "                         ""
+  "new Valle R1 -o "             "out dir;output"
+  "new --o"                      "--output"
 )
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
   expect "${cases[i]}" "${cases[i + 1]}"
