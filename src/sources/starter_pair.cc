@@ -61,8 +61,8 @@ constexpr std::string_view starter_linea[] = {
 constexpr std::string_view starter_treno[] = {
     "Starter train description, written by scenario new: a train of four cars",
     "from MONTEVALLE (8:00) to FONDOVALLE (8:08) with one stop on the way. The",
-    "compiler skips everything before the general head below. Its records may",
-    "stand in any order after it; the section heads only group them for the eye.",
+    "compiler skips everything before the general head below. Its records are",
+    "recognised anywhere after it; the section heads only group them for the eye.",
     "The manual page docs/descriptions.md walks through this file and its line.",
     "[generale]",
     "numero vetture, 4",
