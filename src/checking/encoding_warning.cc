@@ -8,7 +8,7 @@
 namespace scenario {
 namespace {
 
-// The meant text shown in the message stops here: a line longer than that
+// The meant text shown in the message stops here: a field longer than that
 // is shown up to it, with an ellipsis.
 constexpr size_t longest_shown = 80;
 
@@ -21,22 +21,29 @@ void encoding_warning(std::string_view text, description in,
   const std::optional<size_t> first = first_utf8_sequence(text);
   if (!first) return;
   const size_t at = *first;
-  const size_t line_start =
-      text.find_last_of("\r\n", at) == std::string_view::npos
-          ? 0
-          : text.find_last_of("\r\n", at) + 1;
+  const size_t before = text.find_last_of("\r\n", at);
+  const size_t line_start = before == std::string_view::npos ? 0 : before + 1;
   const size_t line_end = std::min(text.find_first_of("\r\n", at), text.size());
+  const auto above_ascii = [&](size_t i) {
+    return static_cast<unsigned char>(text[i]) > 0x7F;
+  };
   size_t run_end = at;
-  while (run_end<line_end&& static_cast<unsigned char>(text[run_end])> 0x7F) {
-    ++run_end;
-  }
-  // The line as meant, in the 8-bit text messages are filled with.
-  std::string_view line = text.substr(line_start, line_end - line_start);
-  while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
-  std::string meant = utf8_to_windows1252(line, nullptr);
-  if (meant.size() > longest_shown)
+  while (run_end < line_end && above_ascii(run_end)) ++run_end;
+  // The field that holds the run (between the commas around it on its
+  // line), as meant, in the 8-bit text messages are filled with.
+  const std::string_view line = text.substr(line_start, line_end - line_start);
+  const size_t comma_before = line.find_last_of(',', at - line_start);
+  const size_t field_start =
+      comma_before == std::string_view::npos ? 0 : comma_before + 1;
+  const size_t field_end =
+      std::min(line.find(',', run_end - line_start), line.size());
+  std::string_view field = line.substr(field_start, field_end - field_start);
+  while (!field.empty() && is_blank(field.front())) field.remove_prefix(1);
+  while (!field.empty() && is_blank(field.back())) field.remove_suffix(1);
+  std::string meant = utf8_to_windows1252(field, nullptr);
+  if (meant.size() > longest_shown) {
     meant = meant.substr(0, longest_shown) + "...";
+  }
 
   int line_number = 1;
   for (size_t i = 0; i < line_start; ++i) {
@@ -54,8 +61,8 @@ void encoding_warning(std::string_view text, description in,
   sink({utf8_text_warning,
         message_arguments(
             N_("the file is saved as UTF-8, but descriptions are Windows-1252 "
-               "text: this line was meant as \"%s\" and every tool shows it "
-               "garbled; `scenario fmt --from-utf8 -w` converts the file"),
+               "text: \"%s\" shows garbled in every tool and the simulator; "
+               "`scenario fmt --from-utf8 -w` converts the file"),
             args),
         in, place, std::nullopt});
 }

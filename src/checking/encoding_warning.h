@@ -15,7 +15,7 @@ inline constexpr std::string_view utf8_text_warning = "utf8-text";
 
 // Hands `sink` the warning when `text` (the description `in`) is UTF-8 with
 // bytes above 0x7F: at the first such byte, for the run of such bytes there,
-// with the line as its author meant it.
+// with the field that holds it as its author meant it ("CITTÀ").
 void encoding_warning(std::string_view text, description in,
                       const warning_sink& sink);
 

@@ -107,16 +107,17 @@ TEST(encoding_warning, is_switched_off_by_its_name_and_raised_in_both_files) {
   EXPECT_EQ(w[0]->at.line, line_of(line, "(VALD"));
 }
 
-// The warning's own place: lines ended by CR LF, LF or a lone CR, blanks
-// trimmed from the meant text, a long line cut.
+// The warning's own place: lines ended by CR LF, LF or a lone CR; the meant
+// text is the field that holds the first run, trimmed, a long one cut.
 TEST(encoding_warning, points_at_the_run_of_utf8_bytes_on_its_line) {
   const struct {
     std::string text;
     int line, column, length;
     std::string meant;
   } cases[] = {
-      {"[generale]\r\nstazione, CITT\xC3\x80  \r\n", 2, 15, 2,
-       "stazione, CITT\xC0"},
+      {"[generale]\r\nstazione, CITT\xC3\x80  \r\n", 2, 15, 2, "CITT\xC0"},
+      {"stazione, 1, CITT\xC3\x80 D'ES\xC3\x88 , 2\r\n", 1, 18, 2,
+       "CITT\xC0 D'ES\xC8"},
       {"a\nb\rc\r\n  d \xE2\x82\xAC\xC3\xA8 e", 4, 5, 5, "d \x80\xE8 e"},
       {"\xE2\x86\x92 x", 1, 1, 3, "? x"},
       {std::string(100, 'x') + "\xC3\xA0", 1, 101, 2,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checking/faulty_pair.h"
+#include "checking/warnings.h"
 #include "testing/process.h"
 #include "testing/sarif_validator.h"
 #include "testing/temp_dir.h"
@@ -188,9 +189,8 @@ TEST(check_command, a_utf8_name_is_reported_at_its_line_in_text_and_json) {
       text.err.find(
           f.train +
           ":4:60: warning: the file is saved as UTF-8, but descriptions are "
-          "Windows-1252 text: this line was meant as \"stazione, 200, 12, "
-          "700, 1,1,1, 4,1,0, 2,1,1, 1, 7,5,0, CITT\xC3\x80\" and every tool "
-          "shows it garbled; `scenario fmt --from-utf8 -w` converts the file "
+          "Windows-1252 text: \"CITT\xC3\x80\" shows garbled in every tool "
+          "and the simulator; `scenario fmt --from-utf8 -w` converts the file "
           "[-Wutf8-text]\n"),
       std::string::npos)
       << text.err;
@@ -200,14 +200,15 @@ TEST(check_command, a_utf8_name_is_reported_at_its_line_in_text_and_json) {
 
   const process_result j = tool({"check", "--format", "json", f.line, f.train});
   int found = 0;
-  for (const json& x : json::parse(j.out)["findings"]) {
+  const json findings = json::parse(j.out)["findings"];
+  for (const json& x : findings) {
     if (x["warning"] != "utf8-text") continue;
     ++found;
     EXPECT_EQ(x["file"], f.train);
     EXPECT_EQ(x["line"], 4);
     EXPECT_EQ(x["column"], 60);
     EXPECT_EQ(x["length"], 2);
-    EXPECT_NE(x["message"].get<std::string>().find("CITT\xC3\x80\""),
+    EXPECT_NE(x["message"].get<std::string>().find("\"CITT\xC3\x80\""),
               std::string::npos)
         << x.dump();
   }
@@ -286,7 +287,8 @@ TEST(check_command, sarif_passes_the_reference_validator) {
   EXPECT_EQ(log["version"], "2.1.0");
   const json& run = log["runs"][0];
   const json& rules = run["tool"]["driver"]["rules"];
-  EXPECT_EQ(rules.size(), 28u + 12u);  // every code and every warning
+  // Every code and every warning.
+  EXPECT_EQ(rules.size(), 28u + all_warnings().size());
   bool saw_signal = false;
   for (const json& res : run["results"]) {
     EXPECT_EQ(rules[res["ruleIndex"].get<size_t>()]["id"], res["ruleId"]);
