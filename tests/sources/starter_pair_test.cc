@@ -81,7 +81,9 @@ TEST(starter_pair, refuses_any_name_already_taken) {
       EXPECT_EQ(failure.file, taken);
       EXPECT_EQ(names_in(dir.path()),
                 std::set<std::string>{taken.filename().string()});
-      if (by == taken_by::file) EXPECT_EQ(read_file(taken), "mine\r\n");
+      if (by == taken_by::file) {
+        EXPECT_EQ(read_file(taken), "mine\r\n");
+      }
     }
   }
 }
