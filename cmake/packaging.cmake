@@ -89,6 +89,11 @@ if(NOT WIN32)
   scenario_vsix(scenario_vsix ${scenario_vsix_file})
   install(FILES ${scenario_vsix_file} DESTINATION share/${scenario_package})
 
+  # --- The example pairs (the starter `scenario new` writes, the build's own
+  # pair), outside share/doc, which minimal systems leave out.
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
+          DESTINATION share/${scenario_package}/examples)
+
   # --- The package's documents: copyright and a changelog of the version.
   string(TIMESTAMP scenario_release_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in

@@ -93,7 +93,7 @@ target_link_options(window_probe PRIVATE -municode)
 
 # The download: scenario-VERSION-windows-x86_64.zip holding both programs,
 # the README, the manual's pages (docs/NAME.txt) and a short note on their
-# use, as Windows text (CR LF).
+# use, as Windows text (CR LF), and the example pairs (examples/).
 file(GLOB scenario_manual_pages RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/docs/*.md)
 foreach(text README.md cmake/windows_how_to_use.txt ${scenario_manual_pages})
@@ -117,6 +117,8 @@ foreach(text README.md cmake/windows_how_to_use.txt ${scenario_manual_pages})
           DESTINATION ${destination})
 endforeach()
 install(TARGETS scenario_builder scenario_tool RUNTIME DESTINATION .)
+# The example pairs, Windows text already.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples)
 # The VS Code extension, carrying scenario.exe for an editor that finds no
 # program on PATH.
 include(cmake/vscode.cmake)

@@ -20,7 +20,7 @@
 namespace scenario {
 namespace {
 
-constexpr std::array<warning_info, 12> warnings = {{
+constexpr std::array<warning_info, 13> warnings = {{
     {"tunnel-board", N_("a tunnel board (\"GALLERIA\") must state the length "
                         "of the tunnel span "
                         "that follows it")},
@@ -52,6 +52,9 @@ constexpr std::array<warning_info, 12> warnings = {{
     {"timetable-tight",
      N_("a timed station leaves the train at least its regularity margin over "
         "the fastest run")},
+    {"utf8-text",
+     N_("descriptions are Windows-1252 text: a file saved as UTF-8 shows its "
+        "accented letters garbled in every tool and in the simulator")},
 }};
 
 // Limits of the warnings, in metres.

@@ -5,7 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include "checking/encoding_warning.h"
 #include "editing/diagnostics.h"
+#include "model/text_8bit.h"
 #include "railway/record_railway.h"
 
 namespace scenario::editing {
@@ -139,6 +141,56 @@ json code_actions(const analysis& a, const std::string& uri, text_range r,
     out.push_back(std::move(action));
   }
   return out;
+}
+
+json utf8_conversion_action(const analysis& a, const document& d, text_range r,
+                            const translator& tr) {
+  const auto warning =
+      std::find_if(a.findings.begin(), a.findings.end(), [&](const finding& f) {
+        return f.warning == utf8_text_warning &&
+               f.at.line - 1 >= r.start.line && f.at.line - 1 <= r.end.line;
+      });
+  if (warning == a.findings.end()) return nullptr;
+  // Each run of bytes above 0x7F holds whole UTF-8 sequences (the text is
+  // UTF-8, and line ends are ASCII): it converts on its own, and every byte
+  // is one UTF-16 unit of the editor's text.
+  json edits = json::array();
+  const std::string_view text = a.text;
+  int line = 0;
+  size_t line_start = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '\n' || b == '\r') {
+      if (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      ++i;
+      ++line;
+      line_start = i;
+      continue;
+    }
+    if (b <= 0x7F) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) > 0x7F) {
+      ++end;
+    }
+    std::vector<unencodable_char> lacking;
+    const std::string bytes =
+        utf8_description_to_windows1252(text.substr(i, end - i), &lacking);
+    if (!lacking.empty()) return nullptr;
+    const int from = static_cast<int>(i - line_start);
+    const int to = static_cast<int>(end - line_start);
+    edits.push_back(
+        text_edit({{line, from}, {line, to}}, to_editor_text(d, bytes)));
+    i = end;
+  }
+  if (edits.empty()) return nullptr;
+  return {{"title", tr("Convert the file from UTF-8 to Windows-1252")},
+          {"kind", "quickfix"},
+          {"diagnostics",
+           diagnostics_json({a.in, {}, {}, {*warning}, {}}, {}, {}, tr)},
+          {"edit", {{"changes", {{d.uri, std::move(edits)}}}}}};
 }
 
 }  // namespace scenario::editing

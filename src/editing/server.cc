@@ -540,7 +540,11 @@ json server::code_action(const json& params) {
   const text_range r = range_param(params.at("range"));
   document* d = find(params.at("textDocument"));
   if (d == nullptr) return json::array();
-  return code_actions(analysis_of(*d), d->uri, r, tr_);
+  const analysis& a = analysis_of(*d);
+  json actions = code_actions(a, d->uri, r, tr_);
+  json conversion = utf8_conversion_action(a, *d, r, tr_);
+  if (!conversion.is_null()) actions.push_back(std::move(conversion));
+  return actions;
 }
 
 json server::definition(const json& params) {

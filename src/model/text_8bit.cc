@@ -1,5 +1,6 @@
 #include "model/text_8bit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -196,13 +197,18 @@ void append_printable(std::string& out, std::string_view text) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
+  return valid_utf8_prefix(bytes) == bytes.size();
+}
+
+size_t valid_utf8_prefix(std::string_view bytes) {
   size_t prefix = 0;
-  for (size_t i = 0; i < bytes.size();) {
+  size_t i = 0;
+  while (i < bytes.size()) {
     const size_t n = utf8_sequence(bytes.substr(i), &prefix);
-    if (n == 0) return false;
+    if (n == 0) return i;
     i += n;
   }
-  return true;
+  return i;
 }
 
 namespace {
@@ -231,6 +237,73 @@ std::string valid_utf8(std::string_view bytes, bool printable) {
 }
 
 }  // namespace
+
+std::optional<size_t> first_utf8_sequence(std::string_view text) {
+  // Runs of ASCII are skipped a word at a time, as in every conversion here.
+  size_t first = 0;
+  for (uint64_t word = 0; first + sizeof word <= text.size();
+       first += sizeof word) {
+    std::memcpy(&word, text.data() + first, sizeof word);
+    if (!all_between(word, 0, last_ascii)) break;
+  }
+  while (first < text.size() &&
+         static_cast<unsigned char>(text[first]) <= last_ascii) {
+    ++first;
+  }
+  if (first == text.size() || !is_valid_utf8(text.substr(first))) {
+    return std::nullopt;
+  }
+  return first;
+}
+
+namespace {
+
+// The byte for a code point where the code page defines one (or leaves the
+// byte undefined, standing for itself); -1 otherwise.
+int strict_windows1252_byte(char32_t c) {
+  if (c >= 0x80 && c < 0xA0 && cp1252_high[c - 0x80] != c) return -1;
+  return windows1252_byte(c);
+}
+
+}  // namespace
+
+std::string utf8_description_to_windows1252(
+    std::string_view text, std::vector<unencodable_char>* lacking) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    i = append_run(out, text, i, 0, last_ascii);
+    if (i == text.size()) break;
+    size_t size = 1;
+    const char32_t c = decode_utf8(text, i, size);
+    const int b = size == 1 ? -1 : strict_windows1252_byte(c);
+    if (b >= 0) {
+      out += static_cast<char>(b);
+    } else {
+      out += '?';
+      if (lacking != nullptr) lacking->push_back({i, c});
+    }
+    i += size;
+  }
+  return out;
+}
+
+text_place utf8_place_of(std::string_view text, size_t offset) {
+  text_place p;
+  offset = std::min(offset, text.size());
+  for (size_t i = 0; i < offset; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '\n' ||
+        (b == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+      ++p.line;
+      p.column = 1;
+    } else if (b != '\r' && (b & 0xC0) != 0x80) {
+      ++p.column;  // continuation bytes belong to the character before
+    }
+  }
+  return p;
+}
 
 std::string utf8_with_replacement(std::string_view bytes) {
   return valid_utf8(bytes, false);

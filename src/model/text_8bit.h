@@ -8,6 +8,8 @@
 #ifndef SCENARIO_MODEL_TEXT_8BIT_H_
 #define SCENARIO_MODEL_TEXT_8BIT_H_
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +53,9 @@ void append_printable(std::string& out, std::string_view text);
 // Whether `bytes` are well-formed UTF-8 (no overlong form, no surrogate,
 // nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
+// The length of the longest well-formed UTF-8 prefix of `bytes`: where the
+// first ill-formed sequence starts, or the size of well-formed text.
+size_t valid_utf8_prefix(std::string_view bytes);
 
 // Bytes taken as UTF-8, such as a path from the command line, made valid:
 // each ill-formed sequence (its longest valid prefix, or one byte) becomes
@@ -62,6 +67,29 @@ std::string utf8_with_replacement(std::string_view bytes);
 // than tab, line feed and carriage return show as U+FFFD. (A terminal line
 // names a path as the bytes it is.)
 std::string path_to_printable(std::string_view bytes);
+
+// A description saved as UTF-8 by an editor reads, byte by byte, as
+// garbled Windows-1252 ("CITTÀ" as "CITTÃ€"). The offset of the first byte
+// above 0x7F of `text` when the whole text is well-formed UTF-8 and holds
+// such a byte; none for plain ASCII and for text that is no UTF-8 (as
+// genuine Windows-1252 text with accented letters nearly always is).
+std::optional<size_t> first_utf8_sequence(std::string_view text);
+
+// The Windows-1252 bytes of `text`, a description saved as UTF-8: each
+// character becomes the byte that stands for it in the code page. A
+// character the code page lacks (U+0080 to U+009F among them, save the five
+// bytes it leaves undefined) or a byte that is no UTF-8 is listed in
+// `lacking` with its offset in `text`; the result is then not to be used.
+std::string utf8_description_to_windows1252(
+    std::string_view text, std::vector<unencodable_char>* lacking);
+
+// The 1-based line and column, in characters, of byte `offset` of UTF-8
+// `text` (CR LF, LF and a lone CR each end a line).
+struct text_place {
+  int line = 1;
+  int column = 1;
+};
+text_place utf8_place_of(std::string_view text, size_t offset);
 
 }  // namespace scenario
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "checking/check.h"
+#include "editing/features.h"
 #include "editing/formatter.h"
 #include "model/text_8bit.h"
 #include "testing/lsp_client.h"
@@ -570,6 +571,82 @@ TEST(server_requests, the_session_speaks_the_locale_sent_at_initialize) {
               std::string::npos)
         << which << ": " << refused.dump();
   }
+}
+
+// A train saved as UTF-8 and opened as Windows-1252, as the extension opens
+// descriptions: the warning at the first garbled line, and the quick fix
+// whose edits give the editor the meant letters, which it saves as the
+// Windows-1252 bytes `scenario fmt --from-utf8` writes.
+TEST(server_actions, a_file_saved_as_utf8_is_converted_by_a_quick_fix) {
+  build_pair_files f;
+  lsp_client c(quick());
+  c.initialize(root_of(f));
+  const int luvea = line_starting(f.train_text, "stazione,   17600,");
+  ASSERT_GE(luvea, 0);
+  std::string text = f.train_text;
+  // What the editor shows of the UTF-8 bytes of "CITTÀ D'ESÈ".
+  text.replace(text.find("LUVEA"), 5,
+               windows1252_to_utf8("CITT\xC3\x80 D'ES\xC3\x88"));
+  open_document(c, f.train_uri, text);
+  const json d = c.diagnostics_for(f.train_uri);
+  const json w = with_code(d, "utf8-text");
+  ASSERT_EQ(w.size(), 1u) << d.dump();
+  const int column = static_cast<int>(
+      line_text(utf8_to_windows1252(text, nullptr), luvea).find('\xC3'));
+  EXPECT_EQ(w[0]["range"]["start"],
+            json({{"line", luvea}, {"character", column}}));
+  EXPECT_EQ(w[0]["range"]["end"],
+            json({{"line", luvea}, {"character", column + 2}}));
+  EXPECT_EQ(w[0]["severity"], 2);
+  EXPECT_NE(
+      w[0]["message"].get<std::string>().find("CITT\xC3\x80 D'ES\xC3\x88"),
+      std::string::npos)
+      << w.dump();
+
+  c.request(1, "textDocument/codeAction",
+            {{"textDocument", {{"uri", f.train_uri}}},
+             {"range",
+              {{"start", {{"line", luvea}, {"character", 0}}},
+               {"end", {{"line", luvea}, {"character", 0}}}}},
+             {"context", {{"diagnostics", json::array()}}}});
+  const json actions = c.answer(1)["result"];
+  ASSERT_EQ(actions.size(), 1u) << actions.dump();
+  EXPECT_EQ(actions[0]["title"], "Convert the file from UTF-8 to Windows-1252");
+  EXPECT_EQ(actions[0]["diagnostics"][0]["code"], "utf8-text");
+  const json edits = actions[0]["edit"]["changes"][f.train_uri];
+  ASSERT_EQ(edits.size(), 2u) << edits.dump();
+  // Applied last first, so that the earlier ranges still hold.
+  std::string fixed = text;
+  for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+    const json& r = (*e)["range"];
+    apply_edit(fixed,
+               {{r["start"]["line"], r["start"]["character"]},
+                {r["end"]["line"], r["end"]["character"]}},
+               (*e)["newText"].get<std::string>());
+  }
+  std::string meant = f.train_text;
+  meant.replace(meant.find("LUVEA"), 5, "CITT\xC3\x80 D'ES\xC3\x88");
+  EXPECT_EQ(fixed, meant);
+
+  // Elsewhere, or with a character Windows-1252 lacks, nothing is offered.
+  c.request(2, "textDocument/codeAction",
+            {{"textDocument", {{"uri", f.train_uri}}},
+             {"range",
+              {{"start", {{"line", 0}, {"character", 0}}},
+               {"end", {{"line", 0}, {"character", 0}}}}},
+             {"context", {{"diagnostics", json::array()}}}});
+  EXPECT_TRUE(c.answer(2)["result"].empty());
+  change_document(c, f.train_uri, 2, line_starting(text, "[fine]"), 0, 0,
+                  windows1252_to_utf8("-- \xE2\x86\x92\r\n"));
+  EXPECT_EQ(with_code(c.diagnostics_for(f.train_uri), "utf8-text").size(), 1u);
+  c.request(3, "textDocument/codeAction",
+            {{"textDocument", {{"uri", f.train_uri}}},
+             {"range",
+              {{"start", {{"line", luvea}, {"character", 0}}},
+               {"end", {{"line", luvea}, {"character", 0}}}}},
+             {"context", {{"diagnostics", json::array()}}}});
+  const json none = c.answer(3);
+  EXPECT_TRUE(none["result"].empty()) << none.dump();
 }
 
 }  // namespace

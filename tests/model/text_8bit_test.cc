@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,92 @@ TEST(path_to_printable, ill_formed_and_control_characters_show_as_replacement) {
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(path_to_printable(in), out) << in;
   }
+}
+
+}  // namespace
+}  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// A file an editor saved as UTF-8 is found at its first byte above 0x7F;
+// ASCII and genuine Windows-1252 text (which is no UTF-8) are not.
+TEST(first_utf8_sequence, finds_utf8_text_and_leaves_windows1252_alone) {
+  const struct {
+    std::string text;
+    std::optional<size_t> first;
+  } cases[] = {
+      {"[generale]\r\nstazione, 0, CITTA\r\n", std::nullopt},
+      {"", std::nullopt},
+      {"stazione, CITT\xC3\x80\r\n", 14},              // A grave
+      {"a\xE2\x80\x94long dash", 1},                   // em dash
+      {"stazione, CITT\xC0\r\n", std::nullopt},        // Windows-1252
+      {"CITT\xC3\x80 and CITT\xC0", std::nullopt},     // mixed: no UTF-8
+      {"stazione, FORL\xC3\x8C, \xE2\x82\xAC 5", 14},  // I grave, euro
+      {std::string(40, 'x') + "\xC3\xA8", 40},         // past a word
+      {"x\xC3", std::nullopt},                         // cut sequence
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(first_utf8_sequence(c.text), c.first) << c.text;
+  }
+}
+
+// Every character Windows-1252 holds comes back to its byte, whatever its
+// neighbours; the text round-trips through the code page unchanged.
+TEST(utf8_description_to_windows1252, round_trips_every_byte_of_the_code_page) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    // The bytes the code page leaves undefined stand for C1 controls,
+    // which a UTF-8 file does not hold for them.
+    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
+    all += static_cast<char>(b);
+  }
+  std::vector<unencodable_char> lacking;
+  EXPECT_EQ(utf8_description_to_windows1252(windows1252_to_utf8(all), &lacking),
+            all);
+  EXPECT_TRUE(lacking.empty());
+  const std::string meant = "stazione, 0, CITT\xC0 \x80 \x93x\x94\r\n";
+  EXPECT_EQ(
+      utf8_description_to_windows1252(windows1252_to_utf8(meant), nullptr),
+      meant);
+}
+
+// A character the code page lacks, a C1 control it does not define and a
+// byte that is no UTF-8 are each listed where they stand.
+TEST(utf8_description_to_windows1252, lists_what_the_code_page_lacks) {
+  const std::string text =
+      "a\xE2\x86\x92"      // U+2192 at 1
+      "b\xC2\x85"          // U+0085, a C1 control, at 5
+      "c\xF0\x9F\x9A\x86"  // U+1F686 at 8
+      "d\xFF"              // no UTF-8, at 13
+      "\xC3\xA0";          // a grave: converts
+  std::vector<unencodable_char> lacking;
+  EXPECT_EQ(utf8_description_to_windows1252(text, &lacking), "a?b?c?d?\xE0");
+  ASSERT_EQ(lacking.size(), 4u);
+  const size_t offsets[] = {1, 5, 8, 13};
+  const char32_t code_points[] = {0x2192, 0x85, 0x1F686, 0xFFFD};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(lacking[i].offset, offsets[i]) << i;
+    EXPECT_EQ(lacking[i].code_point, code_points[i]) << i;
+  }
+}
+
+TEST(utf8_place_of, counts_lines_and_characters) {
+  const std::string text =
+      "ab\r\nc\xC3\xA0"
+      "d\ne\rf";
+  const struct {
+    size_t offset;
+    int line, column;
+  } cases[] = {{0, 1, 1}, {2, 1, 3}, {4, 2, 1},  {5, 2, 2},
+               {7, 2, 3}, {9, 3, 1}, {11, 4, 1}, {99, 4, 2}};
+  for (const auto& c : cases) {
+    const text_place p = utf8_place_of(text, c.offset);
+    EXPECT_EQ(p.line, c.line) << c.offset;
+    EXPECT_EQ(p.column, c.column) << c.offset;
+  }
+  EXPECT_EQ(valid_utf8_prefix("ok\xC3\xA0z\xC3"), 5u);
+  EXPECT_EQ(valid_utf8_prefix("ok"), 2u);
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ cases=(
   "report out -o t"              "train.txt"
   "inspect "                     "out dir;output"
   "diff output "                 "out dir;output"
+  "new "                         ""
+  "new Valle R1 -o "             "out dir;output"
+  "new --o"                      "--output"
 )
 # The user's language, as a terminal sets it: English, then Italian.
 for language in C it_IT.UTF-8; do

@@ -90,6 +90,12 @@ TEST_F(installed, lays_out_programs_module_pages_completion_and_documents) {
            "share/doc/scenario-builder/copyright",
            "share/doc/scenario-builder/changelog.gz",
            "share/scenario-builder/scenario-" SCENARIO_VERSION ".vsix",
+           "share/scenario-builder/examples/Valle/Valle_linea.txt",
+           "share/scenario-builder/examples/Valle/Valle_R 123-.txt",
+           "share/scenario-builder/examples/Tarvena_Olmisco/"
+           "Tarvena_Olmisco_linea.txt",
+           "share/scenario-builder/examples/Tarvena_Olmisco/"
+           "Tarvena_Olmisco_IR 4518-.txt",
        }) {
     EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
   }

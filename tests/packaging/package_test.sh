@@ -43,7 +43,11 @@ done
 
 # --- Contents: every installed file under /usr, owned by root, with the
 # modes Debian expects; nothing else.
-contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort)
+# (A name may hold blanks: everything from the sixth column on is the name.)
+contents=$(dpkg-deb -c "$deb" |
+  awk '$1 !~ /^d/ { mode = $1; owner = $2
+    for (i = 0; i < 5; i++) sub(/^[^ ]+ +/, "")
+    print mode, owner, $0 }' | sort)
 want=$(sort <<EOF2
 -rwxr-xr-x root/root ./usr/bin/scenario
 -rwxr-xr-x root/root ./usr/bin/scenario_builder
@@ -52,6 +56,10 @@ want=$(sort <<EOF2
 -rw-r--r-- root/root ./usr/share/doc/scenario-builder/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/scenario-builder/copyright
 -rw-r--r-- root/root ./usr/share/scenario-builder/scenario-$version.vsix
+-rw-r--r-- root/root ./usr/share/scenario-builder/examples/Tarvena_Olmisco/Tarvena_Olmisco_IR 4518-.txt
+-rw-r--r-- root/root ./usr/share/scenario-builder/examples/Tarvena_Olmisco/Tarvena_Olmisco_linea.txt
+-rw-r--r-- root/root ./usr/share/scenario-builder/examples/Valle/Valle_R 123-.txt
+-rw-r--r-- root/root ./usr/share/scenario-builder/examples/Valle/Valle_linea.txt
 $(for page in "$build"/man/*.1.gz; do
   echo "-rw-r--r-- root/root ./usr/share/man/man1/$(basename "$page")"
 done)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checking/faulty_pair.h"
+#include "checking/warnings.h"
 #include "testing/process.h"
 #include "testing/sarif_validator.h"
 #include "testing/temp_dir.h"
@@ -162,7 +163,7 @@ TEST(check_command, list_warnings_gives_every_name_and_its_rationale) {
        {"tunnel-board", "station-order", "station-overlap", "station-time",
         "speed-board-missing", "speed-board-unmatched", "signal-spacing",
         "curve-speed", "beyond-line", "duplicate-record",
-        "timetable-impossible", "timetable-tight"}) {
+        "timetable-impossible", "timetable-tight", "utf8-text"}) {
     const size_t at = r.out.find(std::string("-W") + name + " ");
     ASSERT_NE(at, std::string::npos) << name;
     const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
@@ -170,6 +171,59 @@ TEST(check_command, list_warnings_gives_every_name_and_its_rationale) {
   }
   EXPECT_NE(r.out.find("0.5 m/s^2"), std::string::npos);
   EXPECT_NE(r.out.find("cant deficiency admit (100 mm and 130 mm"),
+            std::string::npos);
+}
+
+// A station named in UTF-8: the warning at its line and column in text (the
+// source line as the tools read it, garbled) and in JSON (the meant name as
+// UTF-8), switched off by its name; the same name in Windows-1252 is quiet.
+TEST(check_command, a_utf8_name_is_reported_at_its_line_in_text_and_json) {
+  const std::string train =
+      std::string(warned_train)
+          .replace(std::string(warned_train).find("[fine]"), 0,
+                   "stazione, 200, 12, 700, 1,1,1, 4,1,0, 2,1,1, 1, 7,5,0, "
+                   "CITT\xC3\x80\r\n");
+  pair_on_disk f(warned_line, train.c_str());
+  const process_result text = tool({"check", f.line, f.train});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(
+      text.err.find(
+          f.train +
+          ":4:60: warning: the file is saved as UTF-8, but descriptions are "
+          "Windows-1252 text: \"CITT\xC3\x80\" shows garbled in every tool "
+          "and the simulator; `scenario fmt --from-utf8 -w` converts the file "
+          "[-Wutf8-text]\n"),
+      std::string::npos)
+      << text.err;
+  // The source line shows the bytes as read: Ã€ under a caret of two.
+  EXPECT_NE(text.err.find("CITT\xC3\x83\xE2\x82\xAC\n"), std::string::npos)
+      << text.err;
+
+  const process_result j = tool({"check", "--format", "json", f.line, f.train});
+  int found = 0;
+  const json findings = json::parse(j.out)["findings"];
+  for (const json& x : findings) {
+    if (x["warning"] != "utf8-text") continue;
+    ++found;
+    EXPECT_EQ(x["file"], f.train);
+    EXPECT_EQ(x["line"], 4);
+    EXPECT_EQ(x["column"], 60);
+    EXPECT_EQ(x["length"], 2);
+    EXPECT_NE(x["message"].get<std::string>().find("\"CITT\xC3\x80\""),
+              std::string::npos)
+        << x.dump();
+  }
+  EXPECT_EQ(found, 1) << j.out;
+
+  EXPECT_EQ(
+      tool({"check", f.line, f.train, "-Wno-utf8-text"}).err.find("utf8-text"),
+      std::string::npos);
+  write_file(f.train,
+             std::string(warned_train)
+                 .replace(std::string(warned_train).find("[fine]"), 0,
+                          "stazione, 200, 12, 700, 1,1,1, 4,1,0, 2,1,1, 1, "
+                          "7,5,0, CITT\xC0\r\n"));
+  EXPECT_EQ(tool({"check", f.line, f.train}).err.find("utf8-text"),
             std::string::npos);
 }
 
@@ -236,7 +290,8 @@ TEST(check_command, sarif_passes_the_reference_validator) {
   EXPECT_EQ(log["version"], "2.1.0");
   const json& run = log["runs"][0];
   const json& rules = run["tool"]["driver"]["rules"];
-  EXPECT_EQ(rules.size(), 28u + 12u);  // every code and every warning
+  // Every code and every warning.
+  EXPECT_EQ(rules.size(), 28u + all_warnings().size());
   bool saw_signal = false;
   for (const json& res : run["results"]) {
     EXPECT_EQ(rules[res["ruleIndex"].get<size_t>()]["id"], res["ruleId"]);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editing/formatter.h"
+#include "model/text_8bit.h"
 #include "sources/dati_linea.h"
 #include "sources/dati_treno.h"
 #include "testing/process.h"
@@ -134,6 +135,84 @@ TEST(fmt_command, reads_standard_input_for_a_dash) {
       true);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, tidy_train);
+}
+
+// A train an editor saved as UTF-8 (À, È, € and curly quotes) and the same
+// train as Windows-1252, its meant bytes.
+const char* const utf8_train =
+    "[generale]\r\nvelocita,0,30\r\n"
+    "stazione, 200, 12, 700, 1,1,1, 4,1,0, 2,1,1, 1, 7,5,0, CITT\xC3\x80 "
+    "D'ES\xC3\x88\r\n"
+    "-- \xE2\x82\xAC 5, \xE2\x80\x9Cquoted\xE2\x80\x9D\r\n[fine]\r\n";
+const char* const windows1252_train =
+    "[generale]\r\nvelocita,0,30\r\n"
+    "stazione, 200, 12, 700, 1,1,1, 4,1,0, 2,1,1, 1, 7,5,0, CITT\xC0 "
+    "D'ES\xC8\r\n"
+    "-- \x80 5, \x93quoted\x94\r\n[fine]\r\n";
+
+// --from-utf8 converts and lays nothing out: printed, checked and rewritten
+// in place; a second conversion is refused, the file then being
+// Windows-1252 already, and plain ASCII passes unchanged.
+TEST(fmt_command, from_utf8_converts_a_utf8_file_to_windows1252) {
+  temp_dir dir;
+  const std::string file = (dir / "train.txt").string();
+  const std::string ascii = (dir / "ascii.txt").string();
+  write_file(file, utf8_train);
+  write_file(ascii, loose_train);
+
+  const process_result printed = tool({"fmt", "--from-utf8", file});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, windows1252_train);
+  EXPECT_EQ(read_file(file), utf8_train);
+
+  const process_result checked = tool({"fmt", "--from-utf8", "--check", file});
+  EXPECT_EQ(checked.status, 1) << checked.err;
+  EXPECT_EQ(checked.out, file + "\n");
+
+  const process_result rewritten =
+      tool({"fmt", "--from-utf8", "-w", file, ascii});
+  EXPECT_EQ(rewritten.status, 0) << rewritten.err;
+  EXPECT_EQ(rewritten.out, "");
+  EXPECT_EQ(read_file(file), windows1252_train);
+  EXPECT_EQ(read_file(ascii), loose_train);  // converted, not laid out
+
+  // Read back as an editor would show it, the round trip is exact.
+  EXPECT_EQ(windows1252_to_utf8(read_file(file)), utf8_train);
+
+  const process_result again = tool({"fmt", "--from-utf8", "-w", file});
+  EXPECT_EQ(again.status, 65);
+  EXPECT_NE(again.err.find(file + ":3:60: not UTF-8 text, so not converted"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(read_file(file), windows1252_train);
+}
+
+// A character Windows-1252 lacks is named with its line and column, and the
+// file is left byte for byte as it was.
+TEST(fmt_command, from_utf8_refuses_characters_windows1252_lacks) {
+  temp_dir dir;
+  const std::string file = (dir / "train.txt").string();
+  std::string text = utf8_train;
+  text.replace(text.find("-- "), 3, "-- \xE2\x86\x92 \xF0\x9F\x9A\x86 ");
+  write_file(file, text);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"fmt", "--from-utf8", "-w", file},
+        std::vector<std::string>{"fmt", "--from-utf8", file}}) {
+    const process_result r = tool(args);
+    EXPECT_EQ(r.status, 65);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "scenario fmt: " + file +
+                  ":4:4: U+2192 (\xE2\x86\x92) has no Windows-1252 byte\n"
+                  "scenario fmt: " +
+                  file +
+                  ":4:6: U+1F686 has no Windows-1252 byte\n"
+                  "scenario fmt: " +
+                  file +
+                  ": not converted, nothing changed: 2 characters have no "
+                  "Windows-1252 byte; replace them and convert again\n");
+    EXPECT_EQ(read_file(file), text);
+  }
 }
 
 TEST(fmt_command, statuses_for_missing_inputs_and_non_descriptions) {

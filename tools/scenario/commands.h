@@ -26,6 +26,7 @@ command add_check_command(CLI::App& tool, const translator& tr);
 command add_fmt_command(CLI::App& tool, const translator& tr);
 command add_timing_command(CLI::App& tool, const translator& tr);
 command add_lsp_command(CLI::App& tool, const translator& tr);
+command add_new_command(CLI::App& tool, const translator& tr);
 
 }  // namespace scenario::tool
 

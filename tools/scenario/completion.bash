@@ -66,7 +66,7 @@ _scenario_option_value() {
     return
   fi
   case $sub:$option in
-    compile:-o | compile:--output) _scenario_directories "$cur" ;;
+    compile:-o | compile:--output | new:-o | new:--output) _scenario_directories "$cur" ;;
     *:--route | *:--train | *:--wait | *:--cells) COMPREPLY=() ;;
     *) _scenario_files "$cur" ;;
   esac
@@ -127,6 +127,7 @@ _scenario() {
   fi
   case $sub in
     inspect | diff) _scenario_directories "$cur" ;;
+    new) COMPREPLY=() ;;  # names of the author's choosing
     *) _scenario_files "$cur" ;;
   esac
 }

@@ -3,6 +3,7 @@
 // replacement, or only says which files would change (--check). `-` stands
 // for standard input.
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "commands.h"
 #include "editing/formatter.h"
 #include "model/system_reasons.h"
+#include "model/text_8bit.h"
 #include "output/replace_file.h"
 #include "shell/arguments.h"
 
@@ -34,6 +36,7 @@ struct fmt_arguments {
   std::vector<std::string> files;
   bool write = false;
   bool check = false;
+  bool from_utf8 = false;
 };
 
 // The bytes of a file, or of standard input for "-"; no value (and the
@@ -112,6 +115,58 @@ int worse(int a, int b) {
   return rank(b) > rank(a) ? b : a;
 }
 
+// The most characters a refused conversion names one by one.
+constexpr size_t lacking_shown = 10;
+
+// "U+2192 (→)": a character as a person reads it, UTF-8 in the message.
+std::string character_named(char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  // Control characters and characters beyond U+FFFF go by their number.
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c >= 0xFFFD) return code;
+  std::string shown;
+  append_utf8(shown, c);
+  return std::string(code) + " (" + shown + ")";
+}
+
+// The text of a description saved as UTF-8 in Windows-1252, or no value
+// (having said why on standard error) when it is no UTF-8 or holds a
+// character the code page lacks.
+std::optional<std::string> from_utf8(const std::string& name,
+                                     const std::string& text,
+                                     const translator& tr) {
+  if (!is_valid_utf8(text)) {
+    const text_place at = utf8_place_of(text, valid_utf8_prefix(text));
+    std::cerr << "scenario fmt: " << name << ":" << at.line << ":" << at.column
+              << ": "
+              << tr("not UTF-8 text, so not converted: the file reads as "
+                    "Windows-1252 already and is left as it is")
+              << '\n';
+    return std::nullopt;
+  }
+  std::vector<unencodable_char> lacking;
+  std::string converted = utf8_description_to_windows1252(text, &lacking);
+  if (lacking.empty()) return converted;
+  for (size_t i = 0; i < lacking.size() && i < lacking_shown; ++i) {
+    const text_place at = utf8_place_of(text, lacking[i].offset);
+    std::cerr << "scenario fmt: " << name << ":" << at.line << ":" << at.column
+              << ": "
+              << tr.format("%s has no Windows-1252 byte",
+                           character_named(lacking[i].code_point))
+              << '\n';
+  }
+  const size_t n = lacking.size();
+  std::cerr << "scenario fmt: " << name << ": "
+            << tr.format_plural(
+                   "not converted, nothing changed: %d character has no "
+                   "Windows-1252 byte; replace it and convert again",
+                   "not converted, nothing changed: %d characters have no "
+                   "Windows-1252 byte; replace them and convert again",
+                   n, n)
+            << '\n';
+  return std::nullopt;
+}
+
 int format_one(const std::string& name, const fmt_arguments& args,
                const translator& tr) {
   std::string why;
@@ -127,7 +182,14 @@ int format_one(const std::string& name, const fmt_arguments& args,
               << ": " << tr(problem.c_str()) << '\n';
     return exit_not_description;
   }
-  const std::string formatted = editing::format_description(*text);
+  std::string formatted;
+  if (args.from_utf8) {
+    std::optional<std::string> converted = from_utf8(name, *text, tr);
+    if (!converted) return exit_not_description;
+    formatted = std::move(*converted);
+  } else {
+    formatted = editing::format_description(*text);
+  }
   if (args.check) {
     if (formatted == *text) return 0;
     std::cout << name << '\n';
@@ -168,22 +230,33 @@ command add_fmt_command(CLI::App& tool, const translator& tr) {
       "fmt",
       tr("Lays line and train descriptions out canonically: fields in columns, "
          "numbers right-aligned; only blanks between fields change"));
-  app->footer(tr(
-      "Without -w or --check the formatted text goes to standard output. "
-      "-w rewrites each file that changes (standard input still goes to "
-      "standard output). --check writes nothing and lists the files that "
-      "would change.\n"
-      "Exit status: 0 formatted; 1 with --check, some file would change; 64 "
-      "bad arguments; 65 a file is not a description (no \"[generale]\" line, "
-      "or a NUL byte); 66 a file cannot be read or is a folder (the other "
-      "files are still formatted); 73 a file cannot be "
-      "rewritten."));
+  // The conversion first: the exit statuses stay the footer's last
+  // paragraph.
+  app->footer(
+      std::string(tr(
+          "--from-utf8 converts descriptions an editor saved as UTF-8 into "
+          "Windows-1252 instead of laying them out: only their accented "
+          "letters change. A file that holds a character Windows-1252 lacks, "
+          "or that is no UTF-8, is left as it is, with status 65.")) +
+      "\n" +
+      tr("Without -w or --check the formatted text goes to standard output. "
+         "-w rewrites each file that changes (standard input still goes to "
+         "standard output). --check writes nothing and lists the files that "
+         "would change.\n"
+         "Exit status: 0 formatted; 1 with --check, some file would change; "
+         "64 bad arguments; 65 a file is not a description (no "
+         "\"[generale]\" line, or a NUL byte); 66 a file cannot be read or is "
+         "a folder (the other files are still formatted); 73 a file cannot "
+         "be rewritten."));
   app->add_option("FILE", args->files,
                   tr("descriptions to format; - for stdin"));
   app->add_flag("-w,--write", args->write, tr("rewrite the files in place"));
   app->add_flag(
       "--check", args->check,
       tr("change nothing; exit 1 and list the files that would change"));
+  app->add_flag("--from-utf8", args->from_utf8,
+                tr("convert descriptions saved as UTF-8 to Windows-1252 "
+                   "instead of laying them out"));
   return {app, [args, tr] { return run_fmt(*args, tr); }};
 }
 

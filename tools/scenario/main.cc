@@ -38,6 +38,7 @@ std::function<int()> set_up_tool(CLI::App& app,
       add_fmt_command(app, tr),
       add_timing_command(app, tr),
       add_lsp_command(app, tr),
+      add_new_command(app, tr),
   };
   // clang-format on
   return [commands = std::move(commands)] {
