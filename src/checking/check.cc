@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 
+#include "checking/key_warnings.h"
 #include "checking/timetable_warnings.h"
 #include "model/error_codes.h"
 #include "pipeline/compile.h"
@@ -112,7 +113,7 @@ check_result check_with_texts(const description_text& linea,
   // Warnings come in runs of one name: it is looked up once a run.
   std::string_view named;
   warning_name name;
-  run_warnings(collector.records(), m, options, tr, [&](raised_warning&& w) {
+  const warning_sink add_warning = [&](raised_warning&& w) {
     const description_text& d = w.in == description::line ? linea : treno;
     if (w.name.data() != named.data() || w.name != named) {
       named = w.name;
@@ -125,7 +126,16 @@ check_result check_with_texts(const description_text& linea,
     f.position_m = w.position_m;
     f.file = w.in == description::line ? names.line : names.train;
     if (d.text && w.at.line > 0) f.at = {w.at.line, w.at.column, w.at.length};
-  });
+  };
+  run_warnings(collector.records(), m, options, tr, add_warning);
+  if (linea.text) {
+    run_key_warnings(*linea.text, description::line, collector.records(),
+                     options, add_warning);
+  }
+  if (treno.text) {
+    run_key_warnings(*treno.text, description::train, collector.records(),
+                     options, add_warning);
+  }
   sort_in_file_order(r.findings, r.line_file, r.train_file);
   if (outputs.records != nullptr) *outputs.records = collector.take_records();
   for (const finding& f : r.findings) {

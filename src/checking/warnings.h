@@ -23,9 +23,6 @@
 
 namespace scenario {
 
-// Service braking assumed between two signals.
-constexpr double braking_deceleration_ms2 = 0.5;
-
 struct warning_info {
   std::string_view name;
   std::string_view rationale;  // in English; shown through a translator
