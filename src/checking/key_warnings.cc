@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@ constexpr std::string_view stray_record = "stray-record";
 // letters, for a key to be "close" to a known one.
 constexpr size_t closest_distance = 2;
 constexpr size_t letters_per_slip = 4;
+// How many different slips a scan remembers the nearest key of.
+constexpr size_t remembered_slips = 1024;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -43,8 +46,8 @@ size_t distance(std::string_view a, std::string_view b) {
     (*row)[0] = i;
     for (size_t j = 1; j <= m; ++j) {
       const size_t cost = folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1;
-      (*row)[j] = std::min(
-          {(*last)[j] + 1, (*row)[j - 1] + 1, (*last)[j - 1] + cost});
+      (*row)[j] =
+          std::min({(*last)[j] + 1, (*row)[j - 1] + 1, (*last)[j - 1] + cost});
       if (i > 1 && j > 1 && folded(a[i - 1]) == folded(b[j - 2]) &&
           folded(a[i - 2]) == folded(b[j - 1])) {
         (*row)[j] = std::min((*row)[j], (*before)[j - 2] + 1);
@@ -57,8 +60,7 @@ size_t distance(std::string_view a, std::string_view b) {
 }
 
 bool close_to(std::string_view known, size_t d) {
-  return d > 0 && d <= closest_distance &&
-         d * letters_per_slip <= known.size();
+  return d > 0 && d <= closest_distance && d * letters_per_slip <= known.size();
 }
 
 // The words of a key: runs of letters (digits, blanks and the rest part
@@ -89,7 +91,7 @@ std::vector<word_at> words_of(std::string_view key) {
 // One line of a description as the key warnings see it.
 struct key_line {
   int number = 0;
-  std::string_view key;  // the first field, blanks trimmed
+  std::string_view key;   // the first field, blanks trimmed
   size_t key_column = 0;  // 0-based
   bool has_comma = false;
   bool number_follows = false;  // a number after the key's comma
@@ -206,6 +208,7 @@ class key_scan {
     if (block_ == record_block::line_general && ends_general_block(l.key)) {
       end_general_block();
       block_ = record_block::line_body;
+      nearest_.clear();
     }
   }
 
@@ -225,8 +228,7 @@ class key_scan {
 
   void stray(const key_line& l, const std::vector<const record_format*>& rs) {
     if (!stray_on_) return;
-    const std::string args[] = {std::string(l.key),
-                                std::string(first_key(rs))};
+    const std::string args[] = {std::string(l.key), std::string(first_key(rs))};
     sink_(warning(stray_record, l,
                   {N_("\"%s\" is no record, but it holds the key word of "
                       "\"%s\": the compiler reads it as that record and "
@@ -237,15 +239,13 @@ class key_scan {
 
   void unknown(const key_line& l) {
     if (!unknown_on_) return;
-    const std::optional<std::string> near = nearest_key(l.key, block_);
-    const record_block other = block_ == record_block::line_general
-                                   ? record_block::line_body
-                               : block_ == record_block::line_body
-                                   ? record_block::line_general
-                                   : record_block::train;
-    const auto elsewhere =
-        other == block_ ? std::vector<const record_format*>{}
-                        : records_for_key(l.key, other);
+    const std::optional<std::string>& near = nearest_of(l.key);
+    const record_block other =
+        block_ == record_block::line_general ? record_block::line_body
+        : block_ == record_block::line_body  ? record_block::line_general
+                                             : record_block::train;
+    const auto elsewhere = other == block_ ? std::vector<const record_format*>{}
+                                           : records_for_key(l.key, other);
     if (!elsewhere.empty()) {
       const std::string args[] = {std::string(l.key)};
       sink_(warning(unknown_key, l,
@@ -285,9 +285,8 @@ class key_scan {
     for (held_warning& h : held_) {
       const auto meant = records_for_key(h.meant, record_block::line_general);
       const bool missing =
-          !meant.empty() &&
-          std::find(present_.begin(), present_.end(), meant.front()->id) ==
-              present_.end();
+          !meant.empty() && std::find(present_.begin(), present_.end(),
+                                      meant.front()->id) == present_.end();
       if (missing) {
         const std::string args[] = {std::string(meant.front()->key),
                                     h.w.message.arguments().front(), h.meant};
@@ -306,6 +305,22 @@ class key_scan {
     std::string meant;
   };
 
+  // The nearest key of each slip met, looked up once: a file may repeat
+  // one slip on every line.
+  // A file of many different slips keeps only the first ones.
+  const std::optional<std::string>& nearest_of(std::string_view key) {
+    if (const auto known = nearest_.find(std::string(key));
+        known != nearest_.end()) {
+      return known->second;
+    }
+    if (nearest_.size() >= remembered_slips) {
+      spare_ = nearest_key(key, block_);
+      return spare_;
+    }
+    return nearest_.emplace(std::string(key), nearest_key(key, block_))
+        .first->second;
+  }
+
   description in_;
   covered_lines covered_;
   bool unknown_on_;
@@ -315,6 +330,8 @@ class key_scan {
   record_block block_ = record_block::line_general;
   std::vector<record_id> present_;
   std::vector<held_warning> held_;
+  std::unordered_map<std::string, std::optional<std::string>> nearest_;
+  std::optional<std::string> spare_;
 };
 
 }  // namespace
@@ -358,10 +375,10 @@ void run_key_warnings(std::string_view text, description in,
     scan.line(read_line(text.substr(start, end - start), number));
     if (end >= text.size()) break;
     // CR LF ends one line, as a lone CR or LF does.
-    start = end + (text[end] == '\r' && end + 1 < text.size() &&
-                           text[end + 1] == '\n'
-                       ? 2
-                       : 1);
+    start = end +
+            (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n'
+                 ? 2
+                 : 1);
     ++number;
   }
   scan.finish();

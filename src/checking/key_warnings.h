@@ -26,8 +26,7 @@ std::optional<std::string> nearest_key(std::string_view key, record_block b);
 // lines are no keys), and hands each to `sink`.
 void run_key_warnings(std::string_view text, description in,
                       const record_list& records,
-                      const warning_options& options,
-                      const warning_sink& sink);
+                      const warning_options& options, const warning_sink& sink);
 
 }  // namespace scenario
 

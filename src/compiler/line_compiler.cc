@@ -132,10 +132,12 @@ bool line_compiler::general_record(const std::string& key) {
         break;
       // Background selectors: "due" goes to posizione and "tre" to fine.
       case record_id::background_uno:
-        voce_at(m_, voce_index::percorso_generale).inizio = reader_.read_int32();
+        voce_at(m_, voce_index::percorso_generale).inizio =
+            reader_.read_int32();
         break;
       case record_id::background_due:
-        voce_at(m_, voce_index::percorso_generale).posizione = reader_.read_int32();
+        voce_at(m_, voce_index::percorso_generale).posizione =
+            reader_.read_int32();
         break;
       case record_id::background_tre:
         voce_at(m_, voce_index::percorso_generale).fine = reader_.read_int32();

@@ -16,7 +16,6 @@
 
 namespace scenario {
 
-
 // One record as read: its kind, the description it stands in, its key and
 // its fields in record order (the views live only during the call), and
 // whether the compiler accepted it.

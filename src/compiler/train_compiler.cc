@@ -135,8 +135,7 @@ train_compiler::step train_compiler::handle(record_id which) {
       voce_at(m_, voce_index::treno_generale).inizio = reader_.read_int32();
       return step::next;
     case record_id::cars:
-      voce_at(m_, voce_index::treno_generale).posizione =
-          reader_.read_int32();
+      voce_at(m_, voce_index::treno_generale).posizione = reader_.read_int32();
       return step::next;
     case record_id::speed_limit:
       return speed_limit();

@@ -97,16 +97,16 @@ fix beyond_line_fix(const analysis& a, const record_as_read& r,
 // argument of its message when it asks "did you mean".
 fix key_fix(const finding& f, const translator& tr) {
   const char* pattern = f.details.pattern();
-  if (pattern == nullptr ||
-      std::string_view(pattern).find("did you mean") == std::string_view::npos) {
+  if (pattern == nullptr || std::string_view(pattern).find("did you mean") ==
+                                std::string_view::npos) {
     return {};
   }
   const std::vector<std::string> args = f.details.arguments();
   if (args.empty()) return {};
   const std::string meant = windows1252_to_utf8(args.back());
   fix out{tr.format("Change the key to \"%s\"", meant)};
-  out.edits.push_back(text_edit(
-      range_of({f.at.line, f.at.column, f.at.length, 0}), meant));
+  out.edits.push_back(
+      text_edit(range_of({f.at.line, f.at.column, f.at.length, 0}), meant));
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include "format/cell_packing.h"
 #include "model/kilometres.h"
 #include "railway/railway_objects.h"
+#include "railway/rules.h"
 
 namespace scenario {
 namespace {
@@ -20,8 +21,7 @@ void read_slowdowns(const scenario_model& m, step_profile& out) {
     if (!p || !p->start_cell) return;
     const int16_t speed = m.celle[static_cast<size_t>(*p->start_cell)].dato1;
     if (speed > 0) {
-      out.lower(at(*p->start_cell), at(p->end_cell),
-                static_cast<float>(speed));
+      out.lower(at(*p->start_cell), at(p->end_cell), static_cast<float>(speed));
     }
   };
   railway::slowdown_pairing pairing;
@@ -101,7 +101,8 @@ running_line read_running_line(const scenario_model& m,
   for (size_t i = 0; i < m.celle.size(); ++i) {
     const cella& c = m.celle[i];
     const int64_t from = static_cast<int64_t>(i) * cell_length_m;
-    limits.push_back({from, static_cast<float>(speed_limit_kmh(c.velocita_limite))});
+    limits.push_back(
+        {from, static_cast<float>(speed_limit_kmh(c.velocita_limite))});
     gradients.push_back({from, static_cast<float>(int{c.pendenza} - 100)});
   }
   line.line_limit_kmh = step_profile(metres, std::move(limits));

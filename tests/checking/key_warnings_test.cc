@@ -56,9 +56,8 @@ compiled compile_pair(const std::string& line, const std::string& train) {
 }
 
 TEST(key_warnings, the_clean_pair_gives_none) {
-  EXPECT_TRUE(
-      key_findings(check_pair(crlf(clean_line()), crlf(clean_train())))
-          .empty());
+  EXPECT_TRUE(key_findings(check_pair(crlf(clean_line()), crlf(clean_train())))
+                  .empty());
 }
 
 TEST(key_warnings, each_slip_is_found_at_its_line_with_the_key_meant) {
@@ -84,8 +83,9 @@ TEST(key_warnings, each_slip_is_found_at_its_line_with_the_key_meant) {
 
     // The text form: file, line and column, the name, the message.
     const std::string text = format_text(r, false, translator());
-    const std::string where = std::string(s.in_line ? "line.txt" : "train.txt") +
-                              ":" + std::to_string(s.line) + ":1: warning: ";
+    const std::string where =
+        std::string(s.in_line ? "line.txt" : "train.txt") + ":" +
+        std::to_string(s.line) + ":1: warning: ";
     EXPECT_NE(text.find(where), std::string::npos) << text;
     EXPECT_NE(text.find(s.says), std::string::npos) << text;
     EXPECT_NE(text.find("[-W" + std::string(s.warning) + "]"),
@@ -93,7 +93,8 @@ TEST(key_warnings, each_slip_is_found_at_its_line_with_the_key_meant) {
         << text;
 
     // The JSON form holds the same finding.
-    const nlohmann::json j = nlohmann::json::parse(format_json(r, translator()));
+    const nlohmann::json j =
+        nlohmann::json::parse(format_json(r, translator()));
     bool in_json = false;
     for (const nlohmann::json& jf : j["findings"]) {
       if (jf.value("warning", "") != s.warning) continue;

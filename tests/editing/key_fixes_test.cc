@@ -66,8 +66,7 @@ TEST(key_fixes, each_slip_is_a_diagnostic_and_a_meant_key_a_fix) {
       seen = true;
       EXPECT_EQ(d["range"]["start"]["line"], s.line - 1);
       EXPECT_EQ(d["range"]["start"]["character"], 0);
-      EXPECT_NE(d["message"].get<std::string>().find(s.says),
-                std::string::npos)
+      EXPECT_NE(d["message"].get<std::string>().find(s.says), std::string::npos)
           << d.dump();
     }
     EXPECT_TRUE(seen) << diagnostics.dump(1);
@@ -90,8 +89,8 @@ TEST(key_fixes, each_slip_is_a_diagnostic_and_a_meant_key_a_fix) {
     const int to = edit["range"]["end"]["character"];
     mended.replace(start + static_cast<size_t>(from),
                    static_cast<size_t>(to - from), s.fix);
-    const analysis after = s.in_line ? analyse(mended, train, in)
-                                     : analyse(line, mended, in);
+    const analysis after =
+        s.in_line ? analyse(mended, train, in) : analyse(line, mended, in);
     EXPECT_FALSE(has_key_warning(after)) << mended;
   }
 }

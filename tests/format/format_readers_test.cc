@@ -37,10 +37,10 @@ std::string field_table(std::span<const field_format> fields) {
   t += "| field | unit | range | what the compiler does with it |\n";
   t += "|---|---|---|---|\n";
   for (const field_format& f : fields) {
-    const std::string_view range =
-        !f.range.empty()                 ? f.range
-        : f.width == field_width::text ? std::string_view("text")
-                                         : width_range(f.width);
+    const std::string_view range = !f.range.empty() ? f.range
+                                   : f.width == field_width::text
+                                       ? std::string_view("text")
+                                       : width_range(f.width);
     t += "| `" + std::string(f.name) + "` | " +
          (f.unit.empty() ? std::string("-") : std::string(f.unit)) + " | " +
          std::string(range) + " | " + std::string(f.meaning) + " |\n";
@@ -64,16 +64,16 @@ TEST(FormatReaders, ManualShowsEveryRecordsFieldsAsTheTableHasThem) {
 }
 
 nlohmann::json grammar() {
-  return nlohmann::json::parse(
-      read_source("editors/vscode/syntaxes/scenario-description.tmLanguage.json"));
+  return nlohmann::json::parse(read_source(
+      "editors/vscode/syntaxes/scenario-description.tmLanguage.json"));
 }
 
 // A record as the writers write it, with `value` in every number field.
 std::string written(const record_format& r, const std::string& value) {
   std::string line(r.key);
   for (const field_format& f : r.fields) {
-    line += ", " + (f.width == field_width::text ? std::string("TARVENA")
-                                                 : value);
+    line +=
+        ", " + (f.width == field_width::text ? std::string("TARVENA") : value);
   }
   return line;
 }
@@ -108,8 +108,8 @@ TEST(FormatReaders, GrammarColoursTheStationAndTheClockByTheirFields) {
   EXPECT_NE(clock_pattern.find(std::string(clock.words[0].word)),
             std::string::npos);
   const std::regex clock_re(clock_pattern);
-  ASSERT_TRUE(std::regex_search(std::string("orologio,    7   5   30"), m,
-                                clock_re));
+  ASSERT_TRUE(
+      std::regex_search(std::string("orologio,    7   5   30"), m, clock_re));
   EXPECT_EQ(clock.fields.size(), 3u);
   EXPECT_EQ(m[3].str(), "7");
   EXPECT_EQ(m[5].str(), "30");
@@ -118,8 +118,8 @@ TEST(FormatReaders, GrammarColoursTheStationAndTheClockByTheirFields) {
 TEST(FormatReaders, GrammarTakesADashedKeyForAComment) {
   const std::regex comment(
       grammar()["repository"]["comment"]["match"].get<std::string>());
-  for (const std::string key : {"-- gallerie della valle", "segnale-bis",
-                                "  --stazione, 1, 2"}) {
+  for (const std::string key :
+       {"-- gallerie della valle", "segnale-bis", "  --stazione, 1, 2"}) {
     EXPECT_EQ(std::regex_search(key, comment), is_dash_comment(key)) << key;
   }
   for (const record_format& r : all_records()) {
