@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ struct compiled {
   int status;
   int code;
   std::vector<cella> cells;
-  std::vector<voce> entries;
+  std::array<voce, voci_count> entries;
 };
 
 compiled compile_pair(const std::string& line, const std::string& train) {

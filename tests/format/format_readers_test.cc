@@ -130,3 +130,22 @@ TEST(FormatReaders, GrammarTakesADashedKeyForAComment) {
 
 }  // namespace
 }  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// The fuzzers' dictionary offers every record's key as the writers write
+// it (a curve by its own keys, curvad1 and the like).
+TEST(FormatReaders, FuzzDictionaryHoldsEveryRecordsKey) {
+  const std::string dict = read_source("fuzz/records.dict");
+  ASSERT_FALSE(dict.empty());
+  for (const record_format& r : all_records()) {
+    const std::string entry = r.id == record_id::curve
+                                  ? "\"" + std::string(r.key)
+                                  : "\"" + std::string(r.key) + ",\"";
+    EXPECT_NE(dict.find(entry), std::string::npos) << entry;
+  }
+}
+
+}  // namespace
+}  // namespace scenario
