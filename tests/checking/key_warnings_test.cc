@@ -49,10 +49,11 @@ struct compiled {
   std::array<voce, voci_count> entries;
 };
 
+// As `scenario compile` compiles, with the plan.
 compiled compile_pair(const std::string& line, const std::string& train) {
   scenario_model m;
   const int status =
-      compile_in_memory(m, 0, {"line.txt", line, {}}, {"train.txt", train, {}});
+      compile_in_memory(m, 1, {"line.txt", line, {}}, {"train.txt", train, {}});
   return {status, m.codice_errore, m.celle, m.voci};
 }
 
@@ -98,7 +99,10 @@ TEST(key_warnings, each_slip_is_found_at_its_line_with_the_key_meant) {
         nlohmann::json::parse(format_json(r, translator()));
     bool in_json = false;
     for (const nlohmann::json& jf : j["findings"]) {
-      if (jf.value("warning", "") != s.warning) continue;
+      if (!jf.contains("warning") || !jf["warning"].is_string() ||
+          jf["warning"] != s.warning) {
+        continue;
+      }
       in_json = true;
       EXPECT_EQ(jf["line"], s.line);
       EXPECT_EQ(jf["column"], 1);

@@ -108,8 +108,8 @@ TEST(FormatReaders, GrammarColoursTheStationAndTheClockByTheirFields) {
   EXPECT_NE(clock_pattern.find(std::string(clock.words[0].word)),
             std::string::npos);
   const std::regex clock_re(clock_pattern);
-  ASSERT_TRUE(
-      std::regex_search(std::string("orologio,    7   5   30"), m, clock_re));
+  const std::string clock_line = "orologio,    7   5   30";
+  ASSERT_TRUE(std::regex_search(clock_line, m, clock_re));
   EXPECT_EQ(clock.fields.size(), 3u);
   EXPECT_EQ(m[3].str(), "7");
   EXPECT_EQ(m[5].str(), "30");

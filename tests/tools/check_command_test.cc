@@ -233,7 +233,7 @@ TEST(check_command, sarif_passes_the_reference_validator) {
   EXPECT_EQ(log["version"], "2.1.0");
   const json& run = log["runs"][0];
   const json& rules = run["tool"]["driver"]["rules"];
-  EXPECT_EQ(rules.size(), 28u + 12u);  // every code and every warning
+  EXPECT_EQ(rules.size(), 28u + 14u);  // every code and every warning
   bool saw_signal = false;
   for (const json& res : run["results"]) {
     EXPECT_EQ(rules[res["ruleIndex"].get<size_t>()]["id"], res["ruleId"]);

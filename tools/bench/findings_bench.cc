@@ -167,8 +167,6 @@ void server_figures(const fs::path& tool, const fs::path& dir,
         "");
 }
 
-}  // namespace
-
 // One mix: compile and check in turns, `runs` times each, their ratios of
 // wall time, processor time and peak memory; then the language server.
 void mix_figures(const fs::path& tool, const fs::path& dir,
