@@ -4,6 +4,7 @@
 #include <compare>
 
 #include "checking/encoding_warning.h"
+#include "checking/key_warnings.h"
 #include "checking/timetable_warnings.h"
 #include "compiler/cell_owners.h"
 #include "model/error_codes.h"
@@ -183,6 +184,14 @@ check_result check_with_texts(const description_text& linea,
   if (options.enabled(utf8_text_warning)) {
     if (linea.text) encoding_warning(*linea.text, description::line, take);
     if (treno.text) encoding_warning(*treno.text, description::train, take);
+  }
+  if (linea.text) {
+    run_key_warnings(*linea.text, description::line, collector.records(),
+                     options, take);
+  }
+  if (treno.text) {
+    run_key_warnings(*treno.text, description::train, collector.records(),
+                     options, take);
   }
   sort_in_file_order(r.findings, r.line_file, r.train_file);
   if (outputs.records != nullptr) *outputs.records = collector.take_records();

@@ -10,17 +10,19 @@
 
 #include "checking/timetable_warnings.h"
 #include "compiler/train_compiler.h"
+#include "format/cell_packing.h"
 #include "model/kilometres.h"
 #include "model/text_8bit.h"
 #include "model/translation.h"
 #include "railway/record_railway.h"
 #include "railway/rules.h"
 #include "running/curves.h"
+#include "running/train.h"
 
 namespace scenario {
 namespace {
 
-constexpr std::array<warning_info, 13> warnings = {{
+constexpr std::array<warning_info, 15> warnings = {{
     {"tunnel-board", N_("a tunnel board (\"GALLERIA\") must state the length "
                         "of the tunnel span "
                         "that follows it")},
@@ -46,6 +48,12 @@ constexpr std::array<warning_info, 13> warnings = {{
     {"beyond-line",
      N_("records stand between the start of the line and its length")},
     {"duplicate-record", N_("the same record written twice is a slip")},
+    {"unknown-key",
+     N_("a line shaped like a record (a key, a comma, a number) has a key "
+        "the compiler knows where it stands, or the record is dropped")},
+    {"stray-record",
+     N_("a section head or a note holds no record's key word, or the "
+        "compiler reads it as that record")},
     {"timetable-impossible",
      N_("a timed station is reached no sooner than the fastest run of the "
         "train allows (scenario timing shows the run)")},
@@ -93,7 +101,7 @@ std::optional<int64_t> speed_at(const scenario_model& m, int64_t p) {
   const int64_t last = static_cast<int64_t>(m.celle.size()) - 1;
   const int64_t k =
       std::clamp<int64_t>(div_round_even(p, cell_length_m), 0, last);
-  return int64_t{m.celle[static_cast<size_t>(k)].velocita_limite} * 5;
+  return speed_limit_kmh(m.celle[static_cast<size_t>(k)].velocita_limite);
 }
 
 // The highest speed in force from `from` to `to`.
@@ -330,7 +338,7 @@ class warning_run {
       const auto v = top_speed(m_, from, to);
       if (!v || *v <= 0) continue;
       const double ms = static_cast<double>(*v) / 3.6;
-      const double braking = ms * ms / (2 * braking_deceleration_ms2);
+      const double braking = ms * ms / (2 * service_braking_ms2);
       if (static_cast<double>(to - from) < braking) {
         raise("signal-spacing", *signals[i], signals[i]->place(0), to,
               say(N_("signal stands %s m after the one at %s (line %s); "

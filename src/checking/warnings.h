@@ -23,9 +23,6 @@
 
 namespace scenario {
 
-// Service braking assumed between two signals.
-constexpr double braking_deceleration_ms2 = 0.5;
-
 struct warning_info {
   std::string_view name;
   std::string_view rationale;  // in English; shown through a translator
@@ -65,9 +62,9 @@ using warning_sink = std::function<void(raised_warning&&)>;
 // the compiled model (its cells give the speed in force, its entry 84 the
 // line length). The texts filled into messages (station names, nested
 // phrases) are 8-bit text in the language of `tr`.
-void run_warnings(const record_list& records,
-                  const scenario_model& m, const warning_options& options,
-                  const translator& tr, const warning_sink& sink);
+void run_warnings(const record_list& records, const scenario_model& m,
+                  const warning_options& options, const translator& tr,
+                  const warning_sink& sink);
 
 }  // namespace scenario
 

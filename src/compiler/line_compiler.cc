@@ -14,20 +14,11 @@ namespace scenario {
 
 namespace {
 
-constexpr int general_dash_repeats = 10;
-constexpr int body_dash_repeats = 2;
 constexpr int32_t gradient_offset = 100;  // a level cell stores 100
 constexpr int32_t signal_repetition_step_m = 50;
 constexpr int closing_free_cells = 2;  // the last three cells keep 0
 
 uint8_t low8(int64_t v) { return static_cast<uint8_t>(v & 0xFF); }
-
-// The key that closes the general block: a section head that is not dashed.
-bool ends_general_block(const std::string& key) {
-  if (!contains_exact(key, "[") || !contains_exact(key, "]")) return false;
-  const size_t first = key.find_first_not_of(" \t");
-  return first == std::string::npos || key[first] != '-';
-}
 
 }  // namespace
 
@@ -130,65 +121,82 @@ bool line_compiler::general_block() {
 }
 
 // Returns false when the compilation ends: strictly on any rejection; when
-// keeping going, only on a length that leaves no cells.
+// keeping going, only on a length that leaves no cells. The key is tested
+// against the general records in the table's order; it may match several.
 bool line_compiler::general_record(const std::string& key) {
   if (policy_.observer != nullptr) key_ = key;
-  if (contains_nocase(key, "percorso") && contains_nocase(key, "lunghezza")) {
-    const size_t first = fields_so_far();
-    const int32_t length = reader_.read_int32();
-    const field_place at = reader_.last_field();
-    voce& general = voce_at(m_, voce_index::treno_generale);
-    const int32_t cells_built_for = general.fine;
-    general.fine = length;
-    // After an earlier length record the cells exist and are written: a
-    // refused length leaves entry 84 at the length they were built for.
-    const auto refuse = [&] {
-      if (m_.has_cells()) general.fine = cells_built_for;
-    };
-    if (length > max_line_length_m) {
-      refuse();
-      reject(error_code::line_too_long, std::nullopt, at);
-      notify(record_kind::line_length, first, false);
-      return policy_.keep_going && m_.has_cells();
+  for (const record_format& r : records_of(record_block::line_general)) {
+    if (!key_matches(r, key)) continue;
+    switch (r.id) {
+      case record_id::line_length:
+        if (!line_length()) return policy_.keep_going && m_.has_cells();
+        break;
+      case record_id::reference_tre:
+        reference(voce_index::progressiva_tre);
+        break;
+      case record_id::reference_due:
+        reference(voce_index::progressiva_due);
+        break;
+      case record_id::reference_uno:
+        reference(voce_index::progressiva_uno);
+        break;
+      // Background selectors: "due" goes to posizione and "tre" to fine.
+      case record_id::background_uno:
+        voce_at(m_, voce_index::percorso_generale).inizio =
+            reader_.read_int32();
+        break;
+      case record_id::background_due:
+        voce_at(m_, voce_index::percorso_generale).posizione =
+            reader_.read_int32();
+        break;
+      case record_id::background_tre:
+        voce_at(m_, voce_index::percorso_generale).fine = reader_.read_int32();
+        break;
+      case record_id::signal_repetition:
+        return signal_repetition(key) || policy_.keep_going;
+      default:
+        break;
     }
-    notify(record_kind::line_length, first, true);
-    // Cell 0 must exist; a plan without metre 1 fails when it is started.
-    if (static_cast<int64_t>(length) + line_margin_m < 0) {
-      refuse();
-      throw run_time_failure(N_("line length %s leaves no cell array"),
-                             {std::to_string(length)});
-    }
-    create_cells(m_, length);
-  }
-  // Kilometric references, stored in record order.
-  const std::pair<const char*, int> references[] = {
-      {"tre", voce_index::progressiva_tre},
-      {"due", voce_index::progressiva_due},
-      {"uno", voce_index::progressiva_uno},
-  };
-  for (const auto& [word, entry] : references) {
-    if (contains_exact(key, word) && contains_exact(key, "progressiva")) {
-      voce& v = voce_at(m_, entry);
-      v.inizio = reader_.read_int32();
-      v.fine = reader_.read_int32();
-      v.posizione = reader_.read_int32();
-    }
-  }
-  // Background selectors: "due" goes to posizione and "tre" to fine.
-  voce& backgrounds = voce_at(m_, voce_index::percorso_generale);
-  if (contains_exact(key, "sfondo") && contains_exact(key, "uno")) {
-    backgrounds.inizio = reader_.read_int32();
-  }
-  if (contains_exact(key, "sfondo") && contains_exact(key, "due")) {
-    backgrounds.posizione = reader_.read_int32();
-  }
-  if (contains_exact(key, "sfondo") && contains_exact(key, "tre")) {
-    backgrounds.fine = reader_.read_int32();
-  }
-  if (contains_exact(key, "segnali") && contains_exact(key, "ripetizione")) {
-    return signal_repetition(key) || policy_.keep_going;
   }
   return true;
+}
+
+// False when the length is refused for being too long.
+bool line_compiler::line_length() {
+  const size_t first = fields_so_far();
+  const int32_t length = reader_.read_int32();
+  const field_place at = reader_.last_field();
+  voce& general = voce_at(m_, voce_index::treno_generale);
+  const int32_t cells_built_for = general.fine;
+  general.fine = length;
+  // After an earlier length record the cells exist and are written: a
+  // refused length leaves entry 84 at the length they were built for.
+  const auto refuse = [&] {
+    if (m_.has_cells()) general.fine = cells_built_for;
+  };
+  if (length > max_line_length_m) {
+    refuse();
+    reject(error_code::line_too_long, std::nullopt, at);
+    notify(record_kind::line_length, first, false);
+    return false;
+  }
+  notify(record_kind::line_length, first, true);
+  // Cell 0 must exist; a plan without metre 1 fails when it is started.
+  if (static_cast<int64_t>(length) + line_margin_m < 0) {
+    refuse();
+    throw run_time_failure(N_("line length %s leaves no cell array"),
+                           {std::to_string(length)});
+  }
+  create_cells(m_, length);
+  return true;
+}
+
+// A kilometric reference, stored in record order.
+void line_compiler::reference(int entry) {
+  voce& v = voce_at(m_, entry);
+  v.inizio = reader_.read_int32();
+  v.fine = reader_.read_int32();
+  v.posizione = reader_.read_int32();
 }
 
 bool line_compiler::signal_repetition(const std::string& key) {
@@ -257,24 +265,37 @@ bool line_compiler::body() {
   return go_on;
 }
 
+// The key is tested against the body records in the table's order; it may
+// match several, each read in turn until one ends the body or the compiler.
+// The direction board comes last: it reads the board text over the key.
 line_compiler::step line_compiler::body_record(std::string& key) {
   if (policy_.observer != nullptr) key_ = key;
-  step s = step::next;
-  if (contains_nocase(key, "pendenza")) s = gradient();
-  if (s == step::next && contains_nocase(key, "curva") &&
-      m_.con_tracciato != 0) {
-    s = curve(key);
+  for (const record_format& r : records_of(record_block::line_body)) {
+    if (!key_matches(r, key)) continue;
+    step s = step::next;
+    switch (r.id) {
+      case record_id::gradient:
+        s = gradient();
+        break;
+      case record_id::curve:
+        // Without a plan a curve key is no record.
+        if (m_.con_tracciato != 0) s = curve(key);
+        break;
+      case record_id::tunnel:
+        s = tunnel();
+        break;
+      case record_id::speed_board:
+        s = speed_board();
+        break;
+      case record_id::direction_board:
+        s = direction_board(key);
+        break;
+      default:
+        break;
+    }
+    if (s != step::next) return s;
   }
-  if (s == step::next && contains_nocase(key, "montagna")) s = tunnel();
-  if (s == step::next && contains_nocase(key, "indicatori_v")) {
-    s = speed_board();
-  }
-  // Last: it reads the board text over the key.
-  if (s == step::next && contains_nocase(key, "cartello") &&
-      contains_nocase(key, "indicat")) {
-    s = direction_board(key);
-  }
-  return s;
+  return step::next;
 }
 
 bool line_compiler::in_range(int32_t p, const field_place& at) {

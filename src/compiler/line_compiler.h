@@ -54,6 +54,8 @@ class line_compiler {
 
   bool general_block();
   bool general_record(const std::string& key);
+  bool line_length();
+  void reference(int entry);
   bool signal_repetition(const std::string& key);
   void between_blocks();
   bool body();

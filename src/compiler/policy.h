@@ -12,28 +12,9 @@
 #include <string_view>
 
 #include "compiler/record_reader.h"
+#include "format/record_kinds.h"
 
 namespace scenario {
-
-// The record kinds of both descriptions, as their handlers read them.
-enum class record_kind {
-  // Line description.
-  line_length,      // length
-  gradient,         // position, gradient
-  curve,            // start, length (the key names the class)
-  tunnel,           // inizio, fine, tipo
-  speed_board,      // position and eight values
-  direction_board,  // position, text
-  // Train description.
-  speed_limit,  // position, speed
-  adhesion,     // position, value
-  signal,       // posizione and ten values
-  slowdown,     // x, v, l, f_tt, f_ta, d_v
-  speed_point,  // position, value
-  station,      // 16 numbers, then the name
-};
-
-enum class description { line, train };
 
 // One record as read: its kind, the description it stands in, its key and
 // its fields in record order (the views live only during the call), and

@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "compiler/minimo.h"
+#include "format/cell_packing.h"
 #include "model/error_codes.h"
 
 namespace scenario {
 
 namespace {
 
-constexpr int16_t added_point_kmh = 180;
 constexpr int16_t slow_slowdown_below_kmh = 110;
 constexpr int64_t warning_look_back = 20;  // cells before a warning point
 constexpr int64_t lowest_signal_cell = 3;  // two free cells must fit below

@@ -16,12 +16,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_line_end_char(char c) { return c == '\r' || c == '\n'; }
 
-// ASCII case folding only: the keys are plain ASCII words, and bytes above
-// 127 must not change meaning with the machine's locale.
-char fold_case(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 source_span span_at(std::string_view text, const field_place& at) {
@@ -291,23 +285,11 @@ uint8_t record_reader::read_int8() {
       0, 255, N_("%s lies outside the 8-bit integer field (%s to %s)")));
 }
 
-bool contains_nocase(std::string_view key, std::string_view word) {
-  if (word.empty()) return true;
-  return std::search(key.begin(), key.end(), word.begin(), word.end(),
-                     [](char a, char b) {
-                       return fold_case(a) == fold_case(b);
-                     }) != key.end();
-}
-
-bool contains_exact(std::string_view key, std::string_view word) {
-  return key.find(word) != std::string_view::npos;
-}
-
 bool search_generale(record_reader& r, std::string& riga) {
   for (;;) {
     riga = r.read_text();
     if (r.at_end()) return false;
-    if (contains_nocase(riga, "[generale]")) return true;
+    if (contains_nocase(riga, general_head)) return true;
   }
 }
 
@@ -321,7 +303,7 @@ loop_step one_record(record_reader& r, std::string& riga, int dash_repeats,
   riga = r.read_text();
   if (r.at_end()) return loop_step::end;  // the last field is never processed
   // A dashed key is a comment, but only a fixed number of them is skipped.
-  for (int i = 0; i < dash_repeats && contains_exact(riga, "-"); ++i) {
+  for (int i = 0; i < dash_repeats && is_dash_comment(riga); ++i) {
     riga = r.read_text();
     if (eof_ends_loop && r.at_end()) return loop_step::end;
   }

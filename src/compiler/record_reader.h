@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/record_kinds.h"
 #include "model/model.h"
 
 namespace scenario {
@@ -133,10 +134,6 @@ class record_reader {
   field_place key_;
   std::vector<read_field> fields_;
 };
-
-// Key tests: does `key` contain `word`, ignoring letter case or exactly.
-bool contains_nocase(std::string_view key, std::string_view word);
-bool contains_exact(std::string_view key, std::string_view word);
 
 // Reads keys until one contains "[generale]" (ignoring case). Returns false
 // when the end of the file is met right after a key has been read (for the

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compiler/run_time_failure.h"
+#include "format/cell_packing.h"
 #include "model/error_codes.h"
 #include "model/kilometres.h"
 
@@ -28,11 +29,10 @@ uint8_t low8(int64_t v) { return static_cast<uint8_t>(v & 0xFF); }
 // Cell of a position; a result outside the array is caught by cell_at.
 int64_t cell_of(int64_t p) { return object_cell(p); }
 
-// Board value vs x 20 + vd / 5, rounded to nearest. Exact in integers:
-// (vs x 100 + vd) / 5. A result outside 16 bits cannot be stored.
+// A board's speed pair as packed; a result outside 16 bits cannot be
+// stored.
 int16_t board_pair(int32_t vs, int32_t vd) {
-  const int64_t v = div_round_even(
-      static_cast<int64_t>(vs) * 100 + static_cast<int64_t>(vd), 5);
+  const int64_t v = pack_board_speeds(vs, vd);
   if (v < std::numeric_limits<int16_t>::min() ||
       v > std::numeric_limits<int16_t>::max()) {
     throw run_time_failure(N_("board speed value %s lies outside 16 bits"),
@@ -181,20 +181,19 @@ void memo_segnale(scenario_model& m, int32_t posizione, int32_t sx, int32_t s1,
     return;
   }
   c.tipo = tipo_cella::segnale;
-  c.dato4 = wrap16(static_cast<int64_t>(rapp) * 10 +
-                   static_cast<int64_t>(sx) * 3 + dx);
-  c.dato1 = wrap16(static_cast<int64_t>(s1) * 10 + d1);
-  c.dato2 = wrap16(static_cast<int64_t>(s2) * 10 + d2);
-  c.dato3 = wrap16(static_cast<int64_t>(s3) * 10 + d3);
+  c.dato4 = wrap16(pack_signal_kinds(rapp, sx, dx));
+  c.dato1 = wrap16(pack_signal_values(s1, d1));
+  c.dato2 = wrap16(pack_signal_values(s2, d2));
+  c.dato3 = wrap16(pack_signal_values(s3, d3));
   if (tempo >= 1 && tempo <= 100) tempo = 101;
   c.tempo = sx == 2 ? low8(tempo) : 0;
 
   // Approach markers every 100 m back, whatever the cells hold. A signal
   // too close to the start of the line throws at the first marker cell below
   // cell 0; the signal cell and the markers above cell 0 stay written.
-  const int64_t code = (static_cast<int64_t>(sx) * 3 + dx) * 10;
   for (int b = 1; b <= approach_cells; ++b) {
-    cell_at(m, c_index - signal_marker_step * b).avviso = low8(code + b);
+    cell_at(m, c_index - signal_marker_step * b).avviso =
+        low8(pack_signal_marker(sx, dx, b));
   }
 }
 
@@ -213,7 +212,7 @@ void memo_indicatori_v_max(scenario_model& m, int32_t posizione, int32_t vas,
   c.dato1 = board_pair(vas, vad);
   c.dato2 = board_pair(vbs, vbd);
   c.dato3 = board_pair(vcs, vcd);
-  c.dato4 = wrap16(static_cast<int64_t>(strisces) * 10 + strisced);
+  c.dato4 = wrap16(pack_board_stripes(strisces, strisced));
 }
 
 }  // namespace scenario

@@ -9,6 +9,7 @@
 #include "compiler/line_compiler.h"
 #include "compiler/run_time_failure.h"
 #include "compiler/stamping.h"
+#include "format/cell_packing.h"
 #include "model/error_codes.h"
 #include "model/kilometres.h"
 
@@ -16,8 +17,6 @@ namespace scenario {
 
 namespace {
 
-constexpr int train_dash_repeats = 2;
-constexpr int32_t speed_unit_kmh = 5;
 constexpr int32_t station_position_step_m = 50;
 constexpr int32_t station_length_step_m = 100;
 constexpr int32_t short_station_m = 600;  // shorter: flag5 is cleared
@@ -117,7 +116,7 @@ bool train_compiler::records() {
     };
   }
   records_loop(
-      reader_, m_.riga, train_dash_repeats, true,
+      reader_, m_.riga, body_dash_repeats, true,
       [&](std::string& key) {
         const step s = record(key);
         if (s == step::reject) go_on = false;
@@ -127,41 +126,59 @@ bool train_compiler::records() {
   return go_on;
 }
 
+// The key is tested against the train's records in the table's order; it
+// may match several, each read in turn until one ends the records or the
+// compiler.
 train_compiler::step train_compiler::record(const std::string& key) {
   if (policy_.observer != nullptr) key_ = key;
-  if (contains_nocase(key, "frenata") && contains_nocase(key, "massa")) {
-    voce_at(m_, voce_index::treno_generale).inizio = reader_.read_int32();
+  for (const record_format& r : records_of(record_block::train)) {
+    if (!key_matches(r, key)) continue;
+    const step s = handle(r.id);
+    if (s != step::next) return s;
   }
-  if (contains_nocase(key, "vetture")) {
-    voce_at(m_, voce_index::treno_generale).posizione = reader_.read_int32();
+  return step::next;
+}
+
+train_compiler::step train_compiler::handle(record_id which) {
+  switch (which) {
+    case record_id::braking_mass:
+      voce_at(m_, voce_index::treno_generale).inizio = reader_.read_int32();
+      return step::next;
+    case record_id::cars:
+      voce_at(m_, voce_index::treno_generale).posizione = reader_.read_int32();
+      return step::next;
+    case record_id::speed_limit:
+      return speed_limit();
+    case record_id::adhesion:
+      return adhesion();
+    case record_id::clock: {
+      voce& general = voce_at(m_, voce_index::segnali_generale);
+      general.num3 = reader_.read_int16();
+      general.num4 = reader_.read_int16();
+      general.num5 = reader_.read_int16();
+      return step::next;
+    }
+    case record_id::sand:
+      voce_at(m_, voce_index::segnali_generale).num1 = reader_.read_int16();
+      return step::next;
+    case record_id::signal:
+      return signal();
+    case record_id::slowdown:
+      return slowdown();
+    case record_id::speed_point:
+      return speed_point();
+    case record_id::station:
+      return station();
+    default:
+      return step::next;
   }
-  step s = step::next;
-  if (contains_nocase(key, "velocit")) s = speed_limit();
-  if (s == step::next && contains_nocase(key, "aderenza")) s = adhesion();
-  if (s != step::next) return s;
-  voce& general = voce_at(m_, voce_index::segnali_generale);
-  if (contains_nocase(key, "orologio")) {
-    general.num3 = reader_.read_int16();
-    general.num4 = reader_.read_int16();
-    general.num5 = reader_.read_int16();
-  }
-  if (contains_nocase(key, "sabbia")) general.num1 = reader_.read_int16();
-  if (contains_nocase(key, "segnale")) s = signal();
-  if (s == step::next && contains_nocase(key, "rallentamento")) {
-    s = slowdown();
-  }
-  if (s == step::next && contains_nocase(key, "abbattimento")) {
-    s = speed_point();
-  }
-  if (s == step::next && contains_nocase(key, "stazione")) s = station();
-  return s;
 }
 
 // ---------------------------------------------------------------------------
 // Speed limit and adhesion layers
 
 void train_compiler::write_speed() {
-  const int64_t units = div_round_even(speed_, speed_unit_kmh);
+  const int64_t units = pack_speed_limit(speed_);
   if (units < 0 || units > 255) {
     throw run_time_failure(
         N_("speed %s km/h does not fit the speed limit byte"),

@@ -52,6 +52,7 @@ class train_compiler {
 
   bool records();
   step record(const std::string& key);
+  step handle(record_id which);
   step speed_limit();
   step adhesion();
   step signal();

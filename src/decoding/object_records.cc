@@ -4,6 +4,7 @@
 
 #include "decoding/diff.h"
 #include "decoding/readout.h"
+#include "format/cell_packing.h"
 #include "model/kilometres.h"
 #include "model/text_8bit.h"
 #include "railway/railway_objects.h"
@@ -151,8 +152,8 @@ object_record speed_point_record(const speed_point_view& p,
   r.at = layer_position_m(p.cell);
   r.fields = {{NC_("field", "speed"),
                p.speed ? num(*p.speed) + " km/h" : std::string(tr("none"))}};
-  // Post-processing gives every point it places 180 km/h.
-  r.placed_by_post_processing = p.speed == 180;
+  // Post-processing gives every point it places the same speed.
+  r.placed_by_post_processing = p.speed == added_point_kmh;
   r.cells.push_back({p.cell, p.cell, cell_bit::tipo | cell_bit::dato1});
   return r;
 }

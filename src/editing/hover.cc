@@ -103,17 +103,26 @@ std::string describe_value(const record_as_read& r, const field_help& f,
   return s;
 }
 
-// A key's hover: what its record is and its fields.
+// A key's hover: what its record is, what the compiler does with it, and
+// its fields.
 std::string key_hover(const record_help& h, const translator& tr) {
   return "**" + std::string(h.key) + "**: " + tr(h.meaning.data()) + "\n\n" +
+         tr(h.compiler.data()) + "\n\n" +
          tr.format("fields: %s", field_list(h));
 }
 
-// A field's hover: its name, unit and meaning.
+// A field's hover: its name, unit, meaning and the range the compiler
+// accepts.
 std::string field_hover(const field_help& f, const translator& tr) {
-  return "**" + std::string(f.name) + "**" +
-         (f.unit.empty() ? "" : " (" + std::string(f.unit) + ")") + ": " +
-         tr(f.meaning.data());
+  std::string s = "**" + std::string(f.name) + "**" +
+                  (f.unit.empty() ? "" : " (" + std::string(f.unit) + ")") +
+                  ": " + tr(f.meaning.data());
+  const std::string_view range =
+      f.range.empty() ? width_range(f.width) : f.range;
+  if (!range.empty()) {
+    s += "\n\n" + tr.format("range: %s", tr(range.data()));
+  }
+  return s;
 }
 
 // The key of a line and where it ends: the text before its first comma.

@@ -94,6 +94,23 @@ fix beyond_line_fix(const analysis& a, const record_as_read& r,
   return out;
 }
 
+// The key a slip meant, as the unknown-key warning suggests it: the last
+// argument of its message when it asks "did you mean".
+fix key_fix(const finding& f, const translator& tr) {
+  const char* pattern = f.details.pattern();
+  if (pattern == nullptr || std::string_view(pattern).find("did you mean") ==
+                                std::string_view::npos) {
+    return {};
+  }
+  const std::vector<std::string> args = f.details.arguments();
+  if (args.empty()) return {};
+  const std::string meant = windows1252_to_utf8(args.back());
+  fix out{tr.format("Change the key to \"%s\"", meant)};
+  out.edits.push_back(
+      text_edit(range_of({f.at.line, f.at.column, f.at.length, 0}), meant));
+  return out;
+}
+
 // The fix of one warning, or null when none is unambiguous.
 json fix_for(const analysis& a, const railway::record_railway& rail,
              const finding& f, const std::string& uri, const translator& tr) {
@@ -101,6 +118,7 @@ json fix_for(const analysis& a, const railway::record_railway& rail,
     return place.line == f.at.line && place.column == f.at.column;
   };
   fix found;
+  if (f.warning == "unknown-key") found = key_fix(f, tr);
   for (const record_as_read& r : a.records) {
     if (f.warning == "tunnel-board" && r.kind == record_kind::direction_board &&
         at_place(r.text_at())) {

@@ -1,40 +1,23 @@
-// What each record of the descriptions holds, for the editor: its key, the
-// section it is written in, what it is, and its fields in order with their
-// meaning and unit. Hover, completion and the outline read this table; keys
-// are recognised as the compiler recognises them, by the words they contain.
+// What each record of the descriptions holds, for the editor: the format's
+// table of records (its key, section, meaning and fields) looked up as the
+// compiler looks keys up. Hover and completion read it; the editor keeps no
+// list of keys of its own.
 #ifndef SCENARIO_EDITING_RECORD_HELP_H_
 #define SCENARIO_EDITING_RECORD_HELP_H_
 
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "compiler/policy.h"
+#include "format/record_kinds.h"
 
 namespace scenario::editing {
 
-struct field_help {
-  std::string_view name;
-  std::string_view meaning;
-  std::string_view unit;  // empty when the field has none
-  bool is_position = false;
-};
+using record_help = record_format;
+using field_help = field_format;
 
-struct record_help {
-  std::string_view key;  // as the writers write it
-  description in;
-  std::string_view section;  // the section it is written in
-  std::string_view meaning;
-  std::vector<field_help> fields;
-  // How the compiler reads it; none for the keys of the line's general block.
-  std::optional<record_kind> kind;
-};
-
-std::span<const record_help> all_record_help();
-
-// The record a key stands for in `in`, matched as the compiler matches it.
+// The record a key stands for in `in`, matched as the compiler matches it:
+// the first record of the description whose key test it passes.
 const record_help* help_for_key(std::string_view key, description in);
 
 // The keys written in `section` ("[segnali]"), or every key of `in` when the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "format/cell_packing.h"
 #include "model/kilometres.h"
 #include "railway/rules.h"
 
@@ -10,14 +11,15 @@ namespace scenario {
 namespace {
 
 signal_view read_signal(const cella& c, int64_t cell) {
-  const int pair = c.dato4 % 10;
   signal_view s;
   s.cell = cell;
-  s.left_kind = pair / 3;
-  s.right_kind = pair % 3;
-  s.left = {c.dato1 / 10, c.dato2 / 10, c.dato3 / 10};
-  s.right = {c.dato1 % 10, c.dato2 % 10, c.dato3 % 10};
-  s.rapp = c.dato4 / 10;
+  s.left_kind = signal_left_kind(c.dato4);
+  s.right_kind = signal_right_kind(c.dato4);
+  s.left = {signal_left_value(c.dato1), signal_left_value(c.dato2),
+            signal_left_value(c.dato3)};
+  s.right = {signal_right_value(c.dato1), signal_right_value(c.dato2),
+             signal_right_value(c.dato3)};
+  s.rapp = signal_rapp(c.dato4);
   s.tempo = c.tempo;
   return s;
 }
@@ -33,8 +35,8 @@ speed_board_view read_speed_board(const cella& c, int64_t cell) {
   return b;
 }
 
-// Pairs the slowdown marks: each start with the next end (a start followed
-// by another start is its own end) and with the warning 24 cells before it.
+// Pairs the slowdown marks by the railway's rule, and each start with the
+// warning 24 cells before it.
 class slowdown_reader {
  public:
   explicit slowdown_reader(const scenario_model& m) : m_(m) {}
@@ -46,11 +48,11 @@ class slowdown_reader {
         warnings_.push_back(i);
         break;
       case tipo_cella::inizio_rallentamento:
-        if (open_) close(*open_->start_cell);
+        if (pairing_.start(i)) close(*open_->start_cell);
         open_ = start(i);
         break;
       case tipo_cella::fine_rallentamento:
-        if (open_) {
+        if (pairing_.end(i)->start_cell) {
           close(i);
         } else {
           slowdown_view d;
@@ -67,7 +69,7 @@ class slowdown_reader {
   }
 
   std::vector<slowdown_view> finish() {
-    if (open_) close(*open_->start_cell);
+    if (pairing_.finish()) close(*open_->start_cell);
     for (int64_t w : warnings_) {
       slowdown_view d;
       d.warning_cell = w;
@@ -114,6 +116,7 @@ class slowdown_reader {
   const scenario_model& m_;
   std::vector<int64_t> warnings_;  // not yet matched to a start
   std::optional<slowdown_view> open_;
+  railway::slowdown_pairing pairing_;
   std::vector<slowdown_view> list_;
 };
 
@@ -238,7 +241,7 @@ railway_objects read_railway_objects(const scenario_model& m) {
   }
   o.slowdowns = slowdowns.finish();
   o.speed_limits = layer_stretches(
-      m, [](const cella& c) { return int{c.velocita_limite} * 5; });
+      m, [](const cella& c) { return speed_limit_kmh(c.velocita_limite); });
   o.gradient =
       layer_stretches(m, [](const cella& c) { return int{c.pendenza} - 100; });
   o.adhesion =

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "format/cell_packing.h"
+
 namespace scenario::railway {
 namespace {
 
@@ -134,12 +136,31 @@ board_sides read_board(const cella& c) {
   board_sides b;
   const int16_t d[3] = {c.dato1, c.dato2, c.dato3};
   for (int k = 0; k < 3; ++k) {
-    b.left.speeds_kmh[k] = d[k] / 20;
-    b.right.speeds_kmh[k] = d[k] % 20 * 5;
+    b.left.speeds_kmh[k] = board_left_speed_kmh(d[k]);
+    b.right.speeds_kmh[k] = board_right_speed_kmh(d[k]);
   }
-  b.left.stripes = c.dato4 / 10;
-  b.right.stripes = c.dato4 % 10;
+  b.left.stripes = board_left_stripes(c.dato4);
+  b.right.stripes = board_right_stripes(c.dato4);
   return b;
+}
+
+std::optional<slowdown_pair> slowdown_pairing::start(int64_t cell) {
+  std::optional<slowdown_pair> closed = finish();
+  open_ = cell;
+  return closed;
+}
+
+std::optional<slowdown_pair> slowdown_pairing::end(int64_t cell) {
+  const slowdown_pair closed{open_, cell};
+  open_.reset();
+  return closed;
+}
+
+std::optional<slowdown_pair> slowdown_pairing::finish() {
+  if (!open_) return std::nullopt;
+  const slowdown_pair closed{open_, *open_};
+  open_.reset();
+  return closed;
 }
 
 int station_entry_limit(const scenario_model& m) {

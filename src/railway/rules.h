@@ -107,6 +107,27 @@ board_sides read_board(const cella& c);
 // reads the speed to announce from there.
 inline int warning_speed_kmh(const cella& warning) { return warning.dato1; }
 
+// Slowdowns. Their marks pair along the cells: a start with the next end;
+// a start followed by another start, or by none, is its own end (the two
+// share a cell, where the compiler writes the start); an end no start has
+// opened stands alone. Reason: the compiler stamps each slowdown's end
+// after its start, and a start over its own end. Fed the marks in cell
+// order, each call returns the slowdown the mark closes, if any.
+struct slowdown_pair {
+  std::optional<int64_t> start_cell;  // none for an end that stands alone
+  int64_t end_cell = 0;               // the start's own cell when it is its end
+};
+class slowdown_pairing {
+ public:
+  std::optional<slowdown_pair> start(int64_t cell);
+  std::optional<slowdown_pair> end(int64_t cell);
+  // After the last cell: the start still open, closed at itself.
+  std::optional<slowdown_pair> finish();
+
+ private:
+  std::optional<int64_t> open_;
+};
+
 // The stations. The entries from 1 upward are stations up to the first
 // empty entry, and stop below the lowest entry a direction board uses.
 // Reason: the compiler hands out board entries from 80 downward, so a

@@ -2,37 +2,38 @@
 
 #include <algorithm>
 
+#include "format/cell_packing.h"
 #include "model/kilometres.h"
 #include "railway/railway_objects.h"
+#include "railway/rules.h"
 
 namespace scenario {
 namespace {
 
 // The slowdowns the cells mark, each from its start cell to its end cell at
-// the start's speed; a start that no end closes before the next start or
-// the end of the line limits nothing.
+// the start's speed, paired by the railway's rule; a start that is its own
+// end, a start without a speed and an end alone limit nothing.
 void read_slowdowns(const scenario_model& m, step_profile& out) {
-  bool open = false;
-  int64_t open_start = 0;
-  float open_speed = 0;
-  auto close = [&](int64_t end) {
-    out.lower(open_start, end, open_speed);
-    open = false;
+  const auto at = [&](int64_t i) {
+    return cell_position_m(m.celle[static_cast<size_t>(i)], i);
   };
+  const auto lower = [&](const std::optional<railway::slowdown_pair>& p) {
+    if (!p || !p->start_cell) return;
+    const int16_t speed = m.celle[static_cast<size_t>(*p->start_cell)].dato1;
+    if (speed > 0) {
+      out.lower(at(*p->start_cell), at(p->end_cell), static_cast<float>(speed));
+    }
+  };
+  railway::slowdown_pairing pairing;
   for (size_t i = 0; i < m.celle.size(); ++i) {
-    const cella& c = m.celle[i];
-    const int64_t at = cell_position_m(c, static_cast<int64_t>(i));
-    if (c.tipo == tipo_cella::inizio_rallentamento) {
-      if (open) close(open_start);
-      if (c.dato1 > 0) {
-        open = true;
-        open_start = at;
-        open_speed = static_cast<float>(c.dato1);
-      }
-    } else if (c.tipo == tipo_cella::fine_rallentamento && open) {
-      close(at);
+    const auto cell = static_cast<int64_t>(i);
+    if (m.celle[i].tipo == tipo_cella::inizio_rallentamento) {
+      lower(pairing.start(cell));
+    } else if (m.celle[i].tipo == tipo_cella::fine_rallentamento) {
+      lower(pairing.end(cell));
     }
   }
+  lower(pairing.finish());
 }
 
 constexpr int64_t day_s = 24 * 3600;
@@ -100,7 +101,8 @@ running_line read_running_line(const scenario_model& m,
   for (size_t i = 0; i < m.celle.size(); ++i) {
     const cella& c = m.celle[i];
     const int64_t from = static_cast<int64_t>(i) * cell_length_m;
-    limits.push_back({from, static_cast<float>(c.velocita_limite * 5)});
+    limits.push_back(
+        {from, static_cast<float>(speed_limit_kmh(c.velocita_limite))});
     gradients.push_back({from, static_cast<float>(int{c.pendenza} - 100)});
   }
   line.line_limit_kmh = step_profile(metres, std::move(limits));

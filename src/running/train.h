@@ -18,6 +18,11 @@
 
 namespace scenario {
 
+// Service braking on the level, the usual timetable figure: the train's
+// deceleration at a braked mass of 100 %, and the braking the checker
+// assumes between two signals.
+constexpr double service_braking_ms2 = 0.5;
+
 struct train_parameters {
   // A four-axle electric locomotive of the regional kind: 70 to 90 t, all
   // of it on driven axles, about 16 m over buffers, 3 to 3.5 MW at the
@@ -63,7 +68,7 @@ struct train_parameters {
   // 100 %, the usual timetable figure for service braking. The gradient
   // under the train adds g * i to it (i in parts per unit, negative down).
   double braked_mass_percent = 100;  // the scenario's own when it gives one
-  double deceleration_at_100_ms2 = 0.5;
+  double deceleration_at_100_ms2 = service_braking_ms2;
   // Curves: the cant every curve is taken to carry and the cant deficiency
   // the train may run with (see curve_rule).
   double cant_mm = curve_rule{}.cant_mm;

@@ -92,6 +92,13 @@ TEST(features_hover, a_field_shows_its_name_meaning_unit_and_value) {
       // The key: the record's fields in order, then the object itself.
       {9, 2, {"**segnale**", "posizione (m), sx, s1", "**signal** at 2+400"}},
       {6, 3, {"station TARVENA", "0+200", "07:05:00", "the train stops"}},
+      // A station's flag: what the compiler does with it, and its range.
+      {6,
+       30,
+       {"**flag1**: stored in the station's entry for the simulator",
+        "range: 0 to 255", "value: 1"}},
+      // The key says what the compiler does with the record.
+      {7, 2, {"**stazione**", "reckons its zone"}},
       // The general block by its commas.
       {1, 20, {"**vetture**", "number of cars"}},
   };

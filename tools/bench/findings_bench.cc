@@ -20,17 +20,41 @@ namespace {
 
 constexpr long train_bytes = 20'000'000;
 
-// A 100 km line, and a train of about 20 MB whose records each raise a
-// finding: the adhesion record repeated, a warning each time.
-void generate(const fs::path& line_file, const fs::path& train_file) {
+// A train of about 20 MB, each of its records raising findings of one mix.
+struct finding_mix {
+  const char* name;    // as the figures print it
+  std::string record;  // repeated to fill the train
+};
+
+const finding_mix mixes[] = {
+    // The adhesion record repeated: a duplicate-record warning each time.
+    {"findings train", "aderenza,     0,    100\r\n"},
+    // A signal on one cell over and over: an occupied cell (code 16) and a
+    // duplicate-record warning each time.
+    {"occupied cells train",
+     "segnale,    2400,   1, 4, 1,  0, 0,    0,  0,0,0, 0\r\n"},
+    // A misspelled key: an unknown-key warning with its suggestion on every
+    // line.
+    {"unknown keys train",
+     "segnlae,    2400,   1, 4, 1,  0, 0,    0,  0,0,0, 0\r\n"},
+    // A misspelled station key before an accented name saved as UTF-8, and
+    // a note in UTF-8: an unknown-key warning and two UTF-8 lines a record.
+    {"UTF-8 lines train",
+     "stazoine,  5100, 12,  300,  0, 0, 0,  0,0,0,  0,0,0,    0,   8,12, 0, "
+     "CITT\xC3\x80\r\n-- la citt\xC3\xA0 vecchia\r\n"},
+};
+
+// A 100 km line, and a train of about 20 MB of the mix's records.
+void generate(const fs::path& line_file, const fs::path& train_file,
+              const finding_mix& mix) {
   std::ofstream l(line_file, std::ios::binary);
   l << "[generale]\r\nlunghezza percorso,    100000\r\n[fine]\r\n";
   std::ofstream t(train_file, std::ios::binary);
   t << "[generale]\r\nnumero vetture,    7\r\npercentuale massa frenata,    "
        "100\r\nsabbia,    0\r\norologio,    7   5   30 \r\n[aderenze]\r\n";
-  const std::string record = "aderenza,     0,    100\r\n";
-  for (long written = 0; written < train_bytes; written += record.size()) {
-    t << record;
+  for (long written = 0; written < train_bytes;
+       written += static_cast<long>(mix.record.size())) {
+    t << mix.record;
   }
   t << "[fine]\r\n";
 }
@@ -82,7 +106,7 @@ size_t diagnostics_in(const std::string& message) {
 }
 
 void server_figures(const fs::path& tool, const fs::path& dir,
-                    long check_peak_kib) {
+                    long check_peak_kib, const std::string& name) {
   {
     std::ofstream pairs(dir / "scenario-pairs.json");
     pairs << R"({"pairs": [{"line": "line.txt", "train": "train.txt"}]})";
@@ -126,73 +150,84 @@ void server_figures(const fs::path& tool, const fs::path& dir,
   rusage usage{};
   wait4(s.pid, &status, 0, &usage);
   close(s.from);
-  std::printf(
-      "lsp findings train exit status: %d, diagnostics published: "
-      "%zu\n",
-      WIFEXITED(status) ? WEXITSTATUS(status) : -1, diagnostics_in(first));
-  print("lsp findings train open to first diagnostics", to_first * 1000, "ms");
+  std::printf("lsp %s exit status: %d, diagnostics published: %zu\n",
+              name.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+              diagnostics_in(first));
+  print("lsp " + name + " open to first diagnostics", to_first * 1000, "ms");
   if (!keystrokes.empty()) {
-    print("lsp findings train keystroke to diagnostics median",
+    print("lsp " + name + " keystroke to diagnostics median",
           median(keystrokes) * 1000, "ms (target <= 1000)");
-    print("lsp findings train keystroke to diagnostics slowest",
+    print("lsp " + name + " keystroke to diagnostics slowest",
           *std::max_element(keystrokes.begin(), keystrokes.end()) * 1000, "ms");
   }
-  print("lsp findings train peak memory", usage.ru_maxrss / 1024.0, "MiB");
-  print("lsp / check findings train peak memory ratio",
+  print("lsp " + name + " peak memory", usage.ru_maxrss / 1024.0, "MiB");
+  print("lsp / check " + name + " peak memory ratio",
         static_cast<double>(usage.ru_maxrss) /
             static_cast<double>(check_peak_kib),
         "");
+}
+
+// One mix: compile and check in turns, `runs` times each, their ratios of
+// wall time, processor time and peak memory; then the language server.
+void mix_figures(const fs::path& tool, const fs::path& dir,
+                 const finding_mix& mix, int runs, bool formats_too) {
+  const std::string name = mix.name;
+  generate(dir / "line.txt", dir / "train.txt", mix);
+  const std::string line = (dir / "line.txt").string();
+  const std::string train = (dir / "train.txt").string();
+  std::error_code ec;
+  print(name + " size", fs::file_size(train, ec) / 1e6, "MB");
+  const std::vector<measured> turns = medians_of(
+      {{tool.string(), "compile", line, train, "-o", (dir / "out").string()},
+       {tool.string(), "check", line, train}},
+      runs);
+  const measured& compile = turns[0];
+  const measured& check = turns[1];
+  std::printf("%s compile exit status: %d, check: %d\n", name.c_str(),
+              compile.status, check.status);
+  print("compile " + name + " median wall time", compile.seconds * 1000, "ms");
+  print("compile " + name + " peak memory", compile.peak_kib / 1024.0, "MiB");
+  print("check " + name + " median wall time", check.seconds * 1000, "ms");
+  print("check " + name + " peak memory", check.peak_kib / 1024.0, "MiB");
+  print("check / compile " + name + " time ratio",
+        check.seconds / compile.seconds, "(target <= 3)");
+  // CPU time does not grow with what else the machine runs.
+  print("compile " + name + " median CPU time", compile.cpu_seconds * 1000,
+        "ms");
+  print("check " + name + " median CPU time", check.cpu_seconds * 1000, "ms");
+  print("check / compile " + name + " CPU time ratio",
+        check.cpu_seconds / compile.cpu_seconds, "(target <= 3)");
+  print("check / compile " + name + " peak memory ratio",
+        static_cast<double>(check.peak_kib) /
+            static_cast<double>(compile.peak_kib),
+        "(target <= 3)");
+  if (formats_too) {
+    const std::vector<measured> formats =
+        medians_of({{tool.string(), "check", "--format", "json", line, train},
+                    {tool.string(), "check", "--format", "sarif", line, train}},
+                   3);
+    print("check --format json " + name + " median wall time",
+          formats[0].seconds * 1000, "ms");
+    print("check --format json " + name + " peak memory",
+          formats[0].peak_kib / 1024.0, "MiB");
+    print("check --format sarif " + name + " median wall time",
+          formats[1].seconds * 1000, "ms");
+    print("check --format sarif " + name + " peak memory",
+          formats[1].peak_kib / 1024.0, "MiB");
+  }
+  server_figures(tool, dir, check.peak_kib, name);
 }
 
 }  // namespace
 
 void findings_figures(const fs::path& tool, const fs::path& dir) {
   fs::create_directories(dir / "out");
-  generate(dir / "line.txt", dir / "train.txt");
-  const std::string line = (dir / "line.txt").string();
-  const std::string train = (dir / "train.txt").string();
-  std::error_code ec;
-  print("findings train size", fs::file_size(train, ec) / 1e6, "MB");
-  const std::vector<measured> runs = medians_of(
-      {{tool.string(), "compile", line, train, "-o", (dir / "out").string()},
-       {tool.string(), "check", line, train}},
-      7);
-  const measured& compile = runs[0];
-  const measured& check = runs[1];
-  const std::vector<measured> formats =
-      medians_of({{tool.string(), "check", "--format", "json", line, train},
-                  {tool.string(), "check", "--format", "sarif", line, train}},
-                 3);
-  const measured& json = formats[0];
-  const measured& sarif = formats[1];
-  std::printf("findings train compile exit status: %d, check: %d\n",
-              compile.status, check.status);
-  print("compile findings train median wall time", compile.seconds * 1000,
-        "ms");
-  print("compile findings train peak memory", compile.peak_kib / 1024.0, "MiB");
-  print("check findings train median wall time", check.seconds * 1000, "ms");
-  print("check findings train peak memory", check.peak_kib / 1024.0, "MiB");
-  print("check / compile findings train time ratio",
-        check.seconds / compile.seconds, "(target <= 3)");
-  // CPU time does not grow with what else the machine runs.
-  print("compile findings train median CPU time", compile.cpu_seconds * 1000,
-        "ms");
-  print("check findings train median CPU time", check.cpu_seconds * 1000, "ms");
-  print("check / compile findings train CPU time ratio",
-        check.cpu_seconds / compile.cpu_seconds, "(target <= 3)");
-  print("check / compile findings train peak memory ratio",
-        static_cast<double>(check.peak_kib) /
-            static_cast<double>(compile.peak_kib),
-        "(target <= 3)");
-  print("check --format json findings train median wall time",
-        json.seconds * 1000, "ms");
-  print("check --format json findings train peak memory",
-        json.peak_kib / 1024.0, "MiB");
-  print("check --format sarif findings train median wall time",
-        sarif.seconds * 1000, "ms");
-  print("check --format sarif findings train peak memory",
-        sarif.peak_kib / 1024.0, "MiB");
-  server_figures(tool, dir, check.peak_kib);
+  bool first = true;
+  for (const finding_mix& mix : mixes) {
+    // The first mix, the benchmark's long-standing one, in full.
+    mix_figures(tool, dir, mix, first ? 7 : 3, first);
+    first = false;
+  }
 }
 
 }  // namespace scenario::bench
