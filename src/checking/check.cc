@@ -112,20 +112,24 @@ check_result check_with_texts(const description_text& linea,
   // Warnings come in runs of one name: it is looked up once a run.
   std::string_view named;
   warning_name name;
-  run_warnings(collector.records(), m, options, tr, [&](raised_warning&& w) {
-    const description_text& d = w.in == description::line ? linea : treno;
-    if (w.name.data() != named.data() || w.name != named) {
-      named = w.name;
-      name = w.name;
-    }
-    finding& f = r.findings.emplace_back();
-    f.is_error = options.warnings_as_errors;
-    f.warning = name;
-    f.details = std::move(w.message);
-    f.position_m = w.position_m;
-    f.file = w.in == description::line ? names.line : names.train;
-    if (d.text && w.at.line > 0) f.at = {w.at.line, w.at.column, w.at.length};
-  });
+  run_warnings(
+      collector.records(), m, options, tr,
+      [&](raised_warning&& w) {
+        const description_text& d = w.in == description::line ? linea : treno;
+        if (w.name.data() != named.data() || w.name != named) {
+          named = w.name;
+          name = w.name;
+        }
+        finding& f = r.findings.emplace_back();
+        f.is_error = options.warnings_as_errors;
+        f.warning = name;
+        f.details = std::move(w.message);
+        f.position_m = w.position_m;
+        f.file = w.in == description::line ? names.line : names.train;
+        if (d.text && w.at.line > 0)
+          f.at = {w.at.line, w.at.column, w.at.length};
+      },
+      treno.text ? std::string_view(*treno.text) : std::string_view());
   sort_in_file_order(r.findings, r.line_file, r.train_file);
   if (outputs.records != nullptr) *outputs.records = collector.take_records();
   for (const finding& f : r.findings) {

@@ -24,11 +24,10 @@ void read_slowdowns(const scenario_model& m, step_profile& out) {
     const int64_t at = cell_position_m(c, static_cast<int64_t>(i));
     if (c.tipo == tipo_cella::inizio_rallentamento) {
       if (open) close(open_start);
-      if (c.dato1 > 0) {
-        open = true;
-        open_start = at;
-        open_speed = static_cast<float>(c.dato1);
-      }
+      open = c.dato1 >= 0;
+      open_start = at;
+      open_speed =
+          c.dato1 > 0 ? static_cast<float>(c.dato1) : closed_slowdown_kmh;
     } else if (c.tipo == tipo_cella::fine_rallentamento && open) {
       close(at);
     }
@@ -55,15 +54,46 @@ void settle_points(running_line& line, const translator& tr) {
   for (size_t i = 0; i < line.points.size(); ++i) {
     timed_point& p = line.points[i];
     p.time_s += days;
-    if (i > 0 && p.arrival_s() < line.points[i - 1].time_s) {
-      days += day_s;
-      p.time_s += day_s;
-      line.next_day.push_back(i);
+    if (i == 0) continue;
+    switch (read_arrival(line.points[i - 1].time_s, p.arrival_s())) {
+      case time_rule::forward:
+        break;
+      case time_rule::next_day:
+        days += day_s;
+        p.time_s += day_s;
+        line.next_day.push_back(i);
+        break;
+      case time_rule::backwards:
+        line.backwards.push_back(i);
+        break;
+    }
+  }
+}
+
+// The stations without a time between two timed points across midnight:
+// 0:00:00 there is most likely midnight, which the format reads as no time.
+void find_blanks_at_midnight(const scenario_model& m, running_line& line) {
+  for (size_t i : line.next_day) {
+    const int64_t from = line.points[i - 1].position_m;
+    const int64_t to = line.points[i].position_m;
+    for (const station_view& s : stations(m)) {
+      const voce& v = *s.v;
+      if (v.orario == 0 && v.posizione > from && v.posizione < to) {
+        line.blank_at_midnight.push_back(
+            {s.entry, v.nome, v.posizione, 0, v.flag3, s.stops});
+      }
     }
   }
 }
 
 }  // namespace
+
+time_rule read_arrival(int64_t departure_s, int64_t arrival_s) {
+  if (arrival_s >= departure_s) return time_rule::forward;
+  return arrival_s + day_s - departure_s < longest_midnight_step_s
+             ? time_rule::next_day
+             : time_rule::backwards;
+}
 
 std::vector<timed_point> timed_points(const scenario_model& m) {
   std::vector<timed_point> points;
@@ -116,7 +146,19 @@ running_line read_running_line(const scenario_model& m,
     }
   }
   line.points = timed_points(m);
+  for (const station_view& s : stations(m)) {
+    const voce& v = *s.v;
+    if (v.orario == 0 && s.stops && v.flag3 > 0) {
+      line.untimed_stops.push_back(
+          {s.entry, v.nome, v.posizione, 0, v.flag3, true});
+    }
+  }
+  std::stable_sort(line.untimed_stops.begin(), line.untimed_stops.end(),
+                   [](const timed_point& a, const timed_point& b) {
+                     return a.position_m < b.position_m;
+                   });
   settle_points(line, tr);
+  if (line.damage.empty()) find_blanks_at_midnight(m, line);
   return line;
 }
 
