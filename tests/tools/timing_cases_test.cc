@@ -133,6 +133,135 @@ TEST(timing_cases, a_total_is_blamed_on_whoever_made_it) {
   EXPECT_NE(r.err.find("the deceleration on the level"), std::string::npos);
 }
 
+// The warnings `scenario check` gives a pair, by name, in order.
+std::vector<std::string> warnings_of(const pair_files& p) {
+  const process_result k = tool({"check", p.line, p.train, "--format", "json"});
+  std::vector<std::string> names;
+  for (const json& f : json::parse(k.out)["findings"]) {
+    if (f["warning"].is_string() && f["warning"] != "speed-board-missing") {
+      names.push_back(f["warning"]);
+    }
+  }
+  return names;
+}
+
+// Each run that cannot happen as timetabled: timing's status, what its text
+// says, the verdicts of its JSON legs, what its CSV holds, and the warnings
+// of check, which judges the same.
+TEST(timing_cases, no_tool_calls_a_run_that_cannot_happen_ok) {
+  const std::string fall = line_of(20000, {"0, -20"});
+  const std::string climb = line_of(12000, {"0, 0", "3000, 40", "6000, 0"});
+  const struct {
+    const char* name;
+    std::string line, train;
+    int status;
+    const char* text_says;
+    std::vector<std::string> verdicts;
+    const char* csv_says;
+    std::vector<std::string> check_says;
+  } cases[] = {
+      {"a 20 per mille fall with lambda 30 %",
+       fall,
+       train_of(7, 30, {"0, 140", "10000, 60"},
+                {{200, 0, 10, 0, "ALFA"}, {19800, 0, 10, 20, "BETA"}}),
+       1,
+       "The brakes cannot hold 121 km/h on the 20 per mille fall from 0+000: "
+       "they give 0.15 m/s^2 against gravity's 0.196 m/s^2",
+       {"impossible"},
+       ",impossible,",
+       {"timetable-brakes"}},
+      {"an untimed stop",
+       level,
+       train_of(7, 100, {"0, 100"},
+                {{200, 0, 10, 0, "ALFA"},
+                 {5000, 30, 0, 0, "MEZZO"},
+                 {11800, 0, 10, 12, "BETA"}}),
+       0,
+       "Note: MEZZO (5+000) has a dwell of 30 s and no time",
+       {"ok"},
+       "\n\"MEZZO\",5000,,30,true\n",
+       {}},
+      {"0:00:00 between 23:50 and 0:08",
+       level,
+       train_of(7, 100, {"0, 100"},
+                {{200, 0, 23, 50, "ALFA"},
+                 {5000, 60, 0, 0, "MEZZANOTTE"},
+                 {11800, 0, 0, 8, "BETA"}}),
+       0,
+       "MEZZANOTTE (5+000) is timed 0:00:00 between times around midnight",
+       {"ok"},
+       "blank_at_midnight,\"MEZZANOTTE\"",
+       {"station-time"}},
+      {"a time that goes backwards",
+       level,
+       train_of(7, 100, {"0, 100"},
+                {{200, 0, 7, 5, "ALFA"},
+                 {5000, 60, 7, 3, "MEZZO"},
+                 {11800, 0, 7, 20, "BETA"}}),
+       1,
+       "Note: the arrival at MEZZO (7:02:00) comes before the departure from "
+       "ALFA (7:05:00)",
+       {"impossible", "slack"},
+       "backwards,\"MEZZO\"",
+       {"station-time", "timetable-impossible"}},
+      {"a genuine midnight crossing",
+       level,
+       train_of(7, 100, {"0, 100"},
+                {{200, 0, 23, 55, "ALFA"},
+                 {5000, 60, 0, 2, "MEZZO"},
+                 {11800, 0, 0, 10, "BETA"}}),
+       0,
+       "Note: MEZZO is timed earlier than ALFA; its time is read as the "
+       "next day's.",
+       {"ok", "ok"},
+       "next_day,\"MEZZO\"",
+       {}},
+      {"a 0 km/h slowdown",
+       level,
+       train_of(7, 100, {"0, 100"}, two_stations,
+                {"5000,  0,  500,  0,  0,  0"}),
+       1,
+       "The train comes to a stand at 5+000 before a limit of 0 km/h",
+       {"impossible"},
+       "\n5000.000,closed,,,,",
+       {"timetable-impossible"}},
+      {"a stand followed by a later stop",
+       climb,
+       train_of(20, 100, {"0, 100"},
+                {{200, 0, 10, 0, "ALFA"},
+                 {2500, 60, 10, 5, "BRAVO"},
+                 {8000, 60, 10, 20, "CARLO"},
+                 {11800, 0, 10, 30, "DELTA"}}),
+       1,
+       "The train stalls at 4+151 on a climb of 40 per mille: it needs 353.1 "
+       "kN against its resistance and the gradient, and its tractive effort "
+       "gives 250.0 kN, 103.1 kN short",
+       {"ok", "impossible", "slack"},
+       ",stall,tractive_effort,353.1,250.0,",
+       {"timetable-impossible"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pair_files p(c.line, c.train);
+    const process_result text = tool({"timing", p.line, p.train});
+    EXPECT_EQ(text.status, c.status) << text.err << text.out;
+    EXPECT_NE(text.out.find(c.text_says), std::string::npos) << text.out;
+    const process_result j =
+        tool({"timing", p.line, p.train, "--format", "json"});
+    EXPECT_EQ(j.status, c.status) << j.err;
+    std::vector<std::string> verdicts;
+    for (const json& l : json::parse(j.out)["legs"]) {
+      verdicts.push_back(l["verdict"]);
+    }
+    EXPECT_EQ(verdicts, c.verdicts);
+    const process_result csv =
+        tool({"timing", p.line, p.train, "--format", "csv"});
+    EXPECT_EQ(csv.status, c.status) << csv.err;
+    EXPECT_NE(csv.out.find(c.csv_says), std::string::npos) << csv.out;
+    EXPECT_EQ(warnings_of(p), c.check_says);
+  }
+}
+
 TEST(timing_cases, a_missing_description_is_a_missing_input) {
   pair_files p(level, train_of(7, 100, {"0, 100"}, two_stations));
   for (const auto& args :

@@ -122,10 +122,19 @@ TEST(timing_command, json_and_csv_carry_values_legs_and_profile) {
   const process_result c = tool({"timing", p.line, p.train, "--format", "csv"});
   ASSERT_EQ(c.status, 0) << c.err;
   EXPECT_NE(c.out.find("\npower_kw,3000.0\n"), std::string::npos);
+  // The same tables as the JSON: the stations and the stands too.
+  EXPECT_NE(c.out.find("\nname,position_m,time_s,dwell_s,stop\n\"TARVENA\","
+                       "200,25500,0,true\n"),
+            std::string::npos)
+      << c.out.substr(0, 3000);
+  EXPECT_NE(c.out.find("\nstand_position_m,cause,short_force,needed_kn,"
+                       "available_kn,grade_permille\n\nposition_m,"),
+            std::string::npos);
   EXPECT_NE(c.out.find("\n\"ROCCAFERRA\",\"ALBAREDO\",40100,62500,22400,1020,"),
             std::string::npos);
   EXPECT_NE(c.out.find("\nposition_m,speed_kmh,permitted_kmh,time_s,"
-                       "margin_time_s\n200.0,0.00,30,0.00,0.00\n210.0,"),
+                       "margin_time_s\n200.000,0.00,30.00,0.00,0.00\n"
+                       "210.000,"),
             std::string::npos);
 }
 
