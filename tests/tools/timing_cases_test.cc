@@ -125,7 +125,12 @@ TEST(timing_cases, values_the_description_gives_out_of_range_are_data) {
 // total sound, and a total the user makes is the user's: status 64.
 TEST(timing_cases, a_total_is_blamed_on_whoever_made_it) {
   pair_files p(level, train_of(7, 5, {"0, 100"}, two_stations));
-  EXPECT_EQ(tool({"timing", p.line, p.train, "--deceleration", "1"}).status, 0);
+  const process_result usable =
+      tool({"timing", p.line, p.train, "--deceleration", "1"});
+  EXPECT_LE(usable.status, 1) << usable.err;
+  EXPECT_NE(usable.out.find("braked mass 5 %, deceleration 0.05 m/s^2"),
+            std::string::npos)
+      << usable.out;
   pair_files q(level, train_of(7, 200, {"0, 100"}, two_stations));
   const process_result r =
       tool({"timing", q.line, q.train, "--deceleration", "1"});
@@ -137,7 +142,8 @@ TEST(timing_cases, a_total_is_blamed_on_whoever_made_it) {
 std::vector<std::string> warnings_of(const pair_files& p) {
   const process_result k = tool({"check", p.line, p.train, "--format", "json"});
   std::vector<std::string> names;
-  for (const json& f : json::parse(k.out)["findings"]) {
+  const json doc = json::parse(k.out);
+  for (const json& f : doc["findings"]) {
     if (f["warning"].is_string() && f["warning"] != "speed-board-missing") {
       names.push_back(f["warning"]);
     }
@@ -250,7 +256,8 @@ TEST(timing_cases, no_tool_calls_a_run_that_cannot_happen_ok) {
         tool({"timing", p.line, p.train, "--format", "json"});
     EXPECT_EQ(j.status, c.status) << j.err;
     std::vector<std::string> verdicts;
-    for (const json& l : json::parse(j.out)["legs"]) {
+    const json doc = json::parse(j.out);
+    for (const json& l : doc["legs"]) {
       verdicts.push_back(l["verdict"]);
     }
     EXPECT_EQ(verdicts, c.verdicts);

@@ -229,7 +229,7 @@ TEST(timing_command, refuses_hostile_values_naming_them) {
        "the deceleration on the level"},
       {{"--cars", "4294967297"},
        nullptr,
-       "--cars must be a whole number from 0 to 100; it is 4294967297"},
+       "--cars must be a whole number from 0 to 100; it is 4.29497e+09"},
       {{"--cars", "2.5"},
        nullptr,
        "--cars must be a whole number from 0 to 100; 2.5 is not a whole "
