@@ -1,11 +1,12 @@
 // The train's values: the deceleration law, overrides from a JSON file and
 // from a list of margin bands, and the refusal of unusable values.
 #include "running/train.h"
-#include "running/train_values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "running/train_values.h"
 
 namespace scenario {
 namespace {
