@@ -17,6 +17,7 @@
 #include "running/running_time.h"
 #include "running/timing_report.h"
 #include "running/train.h"
+#include "running/train_values.h"
 
 namespace scenario::fuzz {
 namespace {

@@ -180,7 +180,8 @@ check_result check_with_texts(const description_text& linea,
     f.file = w.in == description::line ? names.line : names.train;
     if (d.text && w.at.line > 0) f.at = {w.at.line, w.at.column, w.at.length};
   };
-  run_warnings(collector.records(), m, options, tr, take);
+  run_warnings(collector.records(), m, options, tr, take,
+               treno.text ? std::string_view(*treno.text) : std::string_view());
   if (options.enabled(utf8_text_warning)) {
     if (linea.text) encoding_warning(*linea.text, description::line, take);
     if (treno.text) encoding_warning(*treno.text, description::train, take);

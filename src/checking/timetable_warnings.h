@@ -6,6 +6,7 @@
 #ifndef SCENARIO_CHECKING_TIMETABLE_WARNINGS_H_
 #define SCENARIO_CHECKING_TIMETABLE_WARNINGS_H_
 
+#include <string_view>
 #include <vector>
 
 #include "checking/warnings.h"
@@ -16,15 +17,17 @@
 namespace scenario {
 
 // The curves of the accepted curve records, with their class radii.
-std::vector<curve_stretch> curve_stretches(
-    const record_list& records);
+std::vector<curve_stretch> curve_stretches(const record_list& records);
 
-// Runs `timetable-impossible` and `timetable-tight` (those enabled) on the
-// compiled model `m`, whose records are `records`; messages in the language
-// of `tr`, as 8-bit text.
-void timetable_warnings(const record_list& records,
-                        const scenario_model& m, const warning_options& options,
-                        const translator& tr, const warning_sink& out);
+// Runs `timetable-impossible`, `timetable-tight`, `timetable-brakes` and
+// `train-values` (those enabled) on the compiled model `m`, whose records
+// are `records`, with the train's values settled as `scenario timing`
+// settles them; `train_text` is the train description, where a refused
+// value finds its line. Messages in the language of `tr`, as 8-bit text.
+void timetable_warnings(const record_list& records, const scenario_model& m,
+                        const warning_options& options, const translator& tr,
+                        const warning_sink& out,
+                        std::string_view train_text = {});
 
 }  // namespace scenario
 

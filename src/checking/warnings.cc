@@ -18,11 +18,12 @@
 #include "railway/rules.h"
 #include "running/curves.h"
 #include "running/train.h"
+#include "running/running_line.h"
 
 namespace scenario {
 namespace {
 
-constexpr std::array<warning_info, 15> warnings = {{
+constexpr std::array<warning_info, 17> warnings = {{
     {"tunnel-board", N_("a tunnel board (\"GALLERIA\") must state the length "
                         "of the tunnel span "
                         "that follows it")},
@@ -63,6 +64,12 @@ constexpr std::array<warning_info, 15> warnings = {{
     {"utf8-text",
      N_("descriptions are Windows-1252 text: a file saved as UTF-8 shows its "
         "accented letters garbled in every tool and in the simulator")},
+    {"timetable-brakes",
+     N_("wherever the fastest run must hold the train at a limit or brake it "
+        "on a fall, its brakes hold it against the fall")},
+    {"train-values",
+     N_("the train description's number of cars and braked-mass percentage "
+        "are ones scenario timing can run (0 to 100 cars, 1 to 250 %)")},
 }};
 
 // Limits of the warnings, in metres.
@@ -121,8 +128,13 @@ class warning_run {
  public:
   warning_run(const record_list& records, const scenario_model& m,
               const warning_options& options, const translator& tr,
-              const warning_sink& sink)
-      : records_(records), m_(m), options_(options), tr_(tr), sink_(sink) {}
+              const warning_sink& sink, std::string_view train_text)
+      : records_(records),
+        m_(m),
+        options_(options),
+        tr_(tr),
+        sink_(sink),
+        train_text_(train_text) {}
 
   void run() {
     if (on("tunnel-board")) tunnel_boards();
@@ -134,7 +146,7 @@ class warning_run {
     if (on("curve-speed")) curve_speed();
     if (on("beyond-line")) beyond_line();
     if (on("duplicate-record")) duplicates();
-    timetable_warnings(records_, m_, options_, tr_, sink_);
+    timetable_warnings(records_, m_, options_, tr_, sink_, train_text_);
   }
 
  private:
@@ -201,6 +213,7 @@ class warning_run {
   }
 
   static std::string clock(int64_t s) {
+    s = (s % 86400 + 86400) % 86400;  // an arrival may fall the day before
     char buf[32];
     std::snprintf(
         buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
@@ -248,20 +261,41 @@ class warning_run {
         if (reach == nullptr || s.fine > reach->fine) reach = &s;
       }
     }
-    if (on("station-time")) {
-      // Stations without a time (passed without a stop) are left out.
-      const station* latest = nullptr;
-      for (const station& s : along) {
-        if (s.orario == 0) continue;
-        if (latest != nullptr && s.orario < latest->orario) {
-          raise("station-time", *s.r, s.r->place(13), s.posizione,
-                say(N_("station %s is timed %s, earlier than %s before it "
-                       "(%s)"),
-                    s.r->text(), clock(s.orario), named(*latest),
-                    clock(latest->orario)));
-        }
-        if (latest == nullptr || s.orario > latest->orario) latest = &s;
+    if (on("station-time")) station_times(along);
+  }
+
+  // The times along the line by the running time's rule: an arrival before
+  // the departure before it is the next day's across midnight and an error
+  // otherwise; 0:00:00 between times across midnight reads as no time.
+  void station_times(const std::vector<station>& along) {
+    const station* latest = nullptr;  // the last timed station
+    std::vector<const station*> blanks;
+    for (const station& s : along) {
+      if (s.orario == 0) {
+        if (latest != nullptr) blanks.push_back(&s);
+        continue;
       }
+      if (latest != nullptr) {
+        const int64_t arrival = s.orario - s.r->number(12);
+        const time_rule rule = read_arrival(latest->orario, arrival);
+        if (rule == time_rule::backwards) {
+          raise("station-time", *s.r, s.r->place(13), s.posizione,
+                say(N_("station %s arrives at %s, before the departure from "
+                       "%s at %s: the time goes backwards"),
+                    s.r->text(), clock(arrival), named(*latest),
+                    clock(latest->orario)));
+        } else if (rule == time_rule::next_day) {
+          for (const station* b : blanks) {
+            raise("station-time", *b->r, b->r->place(13), b->posizione,
+                  say(N_("station %s is timed 0:00:00 between %s and %s, "
+                         "which reads as no time; for midnight write "
+                         "24:00:00"),
+                      b->r->text(), clock(latest->orario), clock(s.orario)));
+          }
+        }
+      }
+      blanks.clear();
+      latest = &s;
     }
   }
 
@@ -482,6 +516,7 @@ class warning_run {
   const warning_options& options_;
   const translator& tr_;
   const warning_sink& sink_;
+  std::string_view train_text_;
 };
 
 }  // namespace
@@ -519,8 +554,8 @@ bool apply_warning_switch(warning_options& o, std::string_view value,
 
 void run_warnings(const record_list& records, const scenario_model& m,
                   const warning_options& options, const translator& tr,
-                  const warning_sink& sink) {
-  warning_run(records, m, options, tr, sink).run();
+                  const warning_sink& sink, std::string_view train_text) {
+  warning_run(records, m, options, tr, sink, train_text).run();
 }
 
 }  // namespace scenario

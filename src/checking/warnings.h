@@ -62,9 +62,11 @@ using warning_sink = std::function<void(raised_warning&&)>;
 // the compiled model (its cells give the speed in force, its entry 84 the
 // line length). The texts filled into messages (station names, nested
 // phrases) are 8-bit text in the language of `tr`.
+// `train_text`, when given, is the train description, where the warnings
+// on the train's own values find their lines.
 void run_warnings(const record_list& records, const scenario_model& m,
                   const warning_options& options, const translator& tr,
-                  const warning_sink& sink);
+                  const warning_sink& sink, std::string_view train_text = {});
 
 }  // namespace scenario
 

@@ -11,6 +11,7 @@
 #include "drawing/scene.h"
 #include "model/kilometres.h"
 #include "model/translation.h"
+#include "running/train_values.h"
 
 namespace scenario::drawing {
 namespace {
@@ -432,8 +433,11 @@ std::string render_report(const scenario_model& m, const page_options& opts,
   running_drawing run;
   if (s.has_cells) {
     run.line = read_running_line(m, opts.curves, tr);
-    take_from_scenario(m, run.params.train);
-    run.result = run_fastest(run.line, run.params);
+    // The values every tool settles alike; refused, nothing is run.
+    if (settle_parameters({.scenario = &m}, run.params, tr, &run.refused) ==
+        0) {
+      run.result = run_fastest(run.line, run.params);
+    }
     draw_profiles(s, out, tr, /*problems_only=*/false, &run);
     out.open("p")
         .attr("class", "note")

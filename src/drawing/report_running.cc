@@ -214,6 +214,10 @@ double draw_time_distance(const running_drawing& d, const km_axis& a, markup& g,
 }
 
 std::string running_note(const running_drawing& d, const translator& tr) {
+  if (!d.refused.empty()) {
+    return tr.format("No running diagrams: the train cannot be timed: %s.",
+                     d.refused);
+  }
   if (d.result.legs.empty()) {
     return tr(
         "No running diagrams: the timetable has fewer than two timed "

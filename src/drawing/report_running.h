@@ -22,6 +22,8 @@ struct running_drawing {
   running_line line;
   running_parameters params;
   running_result result;
+  // Why the train's values cannot be run, when they cannot; then no run.
+  std::string refused = {};
 };
 
 // The profiles' horizontal axis: metres to drawing units.

@@ -12,7 +12,7 @@ namespace {
 
 // The slowdowns the cells mark, each from its start cell to its end cell at
 // the start's speed, paired by the railway's rule; a start that is its own
-// end, a start without a speed and an end alone limit nothing.
+// end, a start with a negative speed and an end alone limit nothing.
 void read_slowdowns(const scenario_model& m, step_profile& out) {
   const auto at = [&](int64_t i) {
     return cell_position_m(m.celle[static_cast<size_t>(i)], i);
@@ -20,8 +20,10 @@ void read_slowdowns(const scenario_model& m, step_profile& out) {
   const auto lower = [&](const std::optional<railway::slowdown_pair>& p) {
     if (!p || !p->start_cell) return;
     const int16_t speed = m.celle[static_cast<size_t>(*p->start_cell)].dato1;
-    if (speed > 0) {
-      out.lower(at(*p->start_cell), at(p->end_cell), static_cast<float>(speed));
+    // A slowdown of 0 km/h closes the line: the train stops before it.
+    if (speed >= 0) {
+      out.lower(at(*p->start_cell), at(p->end_cell),
+                speed > 0 ? static_cast<float>(speed) : closed_slowdown_kmh);
     }
   };
   railway::slowdown_pairing pairing;
@@ -56,15 +58,46 @@ void settle_points(running_line& line, const translator& tr) {
   for (size_t i = 0; i < line.points.size(); ++i) {
     timed_point& p = line.points[i];
     p.time_s += days;
-    if (i > 0 && p.arrival_s() < line.points[i - 1].time_s) {
-      days += day_s;
-      p.time_s += day_s;
-      line.next_day.push_back(i);
+    if (i == 0) continue;
+    switch (read_arrival(line.points[i - 1].time_s, p.arrival_s())) {
+      case time_rule::forward:
+        break;
+      case time_rule::next_day:
+        days += day_s;
+        p.time_s += day_s;
+        line.next_day.push_back(i);
+        break;
+      case time_rule::backwards:
+        line.backwards.push_back(i);
+        break;
+    }
+  }
+}
+
+// The stations without a time between two timed points across midnight:
+// 0:00:00 there is most likely midnight, which the format reads as no time.
+void find_blanks_at_midnight(const scenario_model& m, running_line& line) {
+  for (size_t i : line.next_day) {
+    const int64_t from = line.points[i - 1].position_m;
+    const int64_t to = line.points[i].position_m;
+    for (const station_view& s : stations(m)) {
+      const voce& v = *s.v;
+      if (v.orario == 0 && v.posizione > from && v.posizione < to) {
+        line.blank_at_midnight.push_back(
+            {s.entry, v.nome, v.posizione, 0, v.flag3, s.stops});
+      }
     }
   }
 }
 
 }  // namespace
+
+time_rule read_arrival(int64_t departure_s, int64_t arrival_s) {
+  if (arrival_s >= departure_s) return time_rule::forward;
+  return arrival_s + day_s - departure_s < longest_midnight_step_s
+             ? time_rule::next_day
+             : time_rule::backwards;
+}
 
 std::vector<timed_point> timed_points(const scenario_model& m) {
   std::vector<timed_point> points;
@@ -118,7 +151,19 @@ running_line read_running_line(const scenario_model& m,
     }
   }
   line.points = timed_points(m);
+  for (const station_view& s : stations(m)) {
+    const voce& v = *s.v;
+    if (v.orario == 0 && s.stops && v.flag3 > 0) {
+      line.untimed_stops.push_back(
+          {s.entry, v.nome, v.posizione, 0, v.flag3, true});
+    }
+  }
+  std::stable_sort(line.untimed_stops.begin(), line.untimed_stops.end(),
+                   [](const timed_point& a, const timed_point& b) {
+                     return a.position_m < b.position_m;
+                   });
   settle_points(line, tr);
+  if (line.damage.empty()) find_blanks_at_midnight(m, line);
   return line;
 }
 

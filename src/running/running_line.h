@@ -39,24 +39,48 @@ struct timed_point {
   int64_t arrival_s() const { return time_s - dwell_s; }
 };
 
+// A slowdown of 0 km/h in the slowdown profile (0 there stands for none).
+constexpr float closed_slowdown_kmh = -1;
+
 // The line by metre [m, m + 1), m from 0 to metres() - 1; its four
 // profiles have the same length.
 struct running_line {
   step_profile line_limit_kmh;  // the speed limit layer
-  step_profile slowdown_kmh;    // 0 where no slowdown
+  // 0 where no slowdown; closed_slowdown_kmh where a slowdown of 0 km/h
+  // stops every train, as a limit of 0 km/h does.
+  step_profile slowdown_kmh;
   step_profile gradient_permille;
   step_profile curve_radius_m;      // 0 where straight
   std::vector<timed_point> points;  // in order along the line
-  bool curves_known = false;        // false for compiled files alone
+  // The stations without a time that the railway rule calls stops (those
+  // with a dwell), in order along the line: the run stops at those between
+  // the first and the last point, inside the leg that holds them.
+  std::vector<timed_point> untimed_stops;
+  bool curves_known = false;  // false for compiled files alone
   // The points whose time, earlier than the one before, is read as the
-  // next day.
-  std::vector<size_t> next_day;
+  // next day (time_rule::next_day), and those whose arrival falls before
+  // the departure before them by less (time_rule::backwards): an error of
+  // the timetable, left on its day, so that its leg is impossible.
+  std::vector<size_t> next_day, backwards;
+  // The stations timed 0:00:00, which reads as no time, between two timed
+  // stations across midnight: most likely meant for midnight.
+  std::vector<timed_point> blank_at_midnight;
   // Why the stations cannot be read in order (a timed station off the
   // line): then nothing is timed. Empty for a sound line.
   std::string damage;
 
   size_t metres() const { return static_cast<size_t>(line_limit_kmh.metres()); }
 };
+
+// How an arrival reads against the departure before it, both times of
+// day in seconds. An arrival before the departure is the next day's when
+// that puts it less than 12 hours after the departure (23:55, then 0:04);
+// otherwise the time goes backwards (7:05, then 7:03), an error of the
+// timetable. `scenario timing` and `scenario check` read times by this one
+// rule.
+enum class time_rule { forward, next_day, backwards };
+constexpr int64_t longest_midnight_step_s = 12 * 3600;
+time_rule read_arrival(int64_t departure_s, int64_t arrival_s);
 
 // The timed stations of the entry table within the cells, in order along
 // the line, each a stop or a pass by the railway rule; the first and the

@@ -26,7 +26,7 @@ struct line_stretch {
 float metre_limit(float line_kmh, float slowdown_kmh, float radius_m,
                   const curve_rule& rule) {
   float lim = line_kmh;
-  if (slowdown_kmh > 0) lim = std::min(lim, slowdown_kmh);
+  if (slowdown_kmh != 0) lim = std::min(lim, std::max(slowdown_kmh, 0.0f));
   if (radius_m > 0) {
     lim =
         std::min(lim, static_cast<float>(rule.limit_ms(radius_m) * kmh_per_ms));
@@ -246,12 +246,20 @@ class fastest_run {
 
   size_t reached = 0;
   std::vector<double> point_time_s, point_margin_time_s;
-  std::optional<double> stand_m;
+  // The stretch of run between stands each point was reached in; -1 where
+  // it was not.
+  std::vector<int> point_segment;
+  std::vector<stand_detail> stands;
+  std::vector<std::pair<size_t, unheld_spot>> unheld;  // by node
 
  private:
+  void check_hold(size_t k, size_t i, double v1);
   void caps(size_t from, size_t to);
   bool forwards(size_t from, size_t to);
   void reach(size_t k, double speed);
+  stand_detail stand_at(double x, size_t i, double v0, double grade) const;
+  void stand_still(size_t until);
+  void resume_at(size_t k);
 
   const running_line& line_;
   const running_parameters& p_;
@@ -275,6 +283,9 @@ class fastest_run {
   std::vector<std::pair<size_t, int32_t>> dwells_;  // by node
   size_t next_dwell_ = 0, next_point_ = 0;
   const std::vector<size_t>* point_node_ = nullptr;
+  int segment_ = 0;
+  double top_since_rest_ = 0;  // the highest speed since the last stop
+  bool unheld_since_stop_ = false;
 };
 
 // The cap of the nodes [from, to]: the lowest limit under the whole train
@@ -309,7 +320,9 @@ void fastest_run::caps(size_t from, size_t to) {
 void fastest_run::reach(size_t k, double speed) {
   reached = k + 1;
   const std::vector<size_t>& nodes = *point_node_;
+  while (next_point_ < nodes.size() && nodes[next_point_] < k) ++next_point_;
   while (next_point_ < nodes.size() && nodes[next_point_] == k) {
+    point_segment[next_point_] = segment_;
     point_time_s[next_point_] = time_;
     point_margin_time_s[next_point_++] = margin_time_;
   }
@@ -330,10 +343,14 @@ bool fastest_run::forwards(size_t from, size_t to) {
     const double v1 = next_speed(v0, a0, cap_[i + 1], g_.h);
     if (const auto stand =
             stand_in_step(g_.x(k), g_.h, v0, a0, v1, cap_[i + 1])) {
-      stand_m = *stand;
+      stands.push_back(stand_at(*stand, i, v0, grade));
       return false;
     }
+    if (v1 > 0 && v1 >= cap_[i + 1] && !unheld_since_stop_) {
+      check_hold(k, i, v1);
+    }
     cap_[i + 1] = v1;
+    top_since_rest_ = std::max(top_since_rest_, v1);
     // Constant acceleration over the step: the mean speed is the average.
     const double dt = 2 * g_.h / (v0 + v1);
     if (permitted_[i] != band_for_kmh_) {
@@ -352,26 +369,142 @@ bool fastest_run::forwards(size_t from, size_t to) {
   return true;
 }
 
+// Why the train stands at `x`, reached from node i of the stretch at v0
+// where the grade under it is `grade`.
+stand_detail fastest_run::stand_at(double x, size_t i, double v0,
+                                   double grade) const {
+  const train_parameters& t = p_.train;
+  stand_detail d;
+  d.position_m = x;
+  d.grade_permille = grade;
+  if (cap_[i + 1] <= 0) {
+    d.why = stand_detail::cause::closed;
+    return d;
+  }
+  d.why = top_since_rest_ < crawl_speed_ms ? stand_detail::cause::no_start
+                                           : stand_detail::cause::stall;
+  const double v = std::max(v0, 0.0);
+  const double grip = t.adhesion_at(v) * t.loco_mass_t * 1000 * gravity_ms2;
+  const double effort = t.max_tractive_effort_kn * 1000;
+  const double power =
+      v > 0 ? t.power_kw * 1000 / v : std::numeric_limits<double>::infinity();
+  d.available_n = std::min({grip, effort, power});
+  d.short_force = d.available_n == grip ? stand_detail::force::adhesion
+                  : d.available_n == effort
+                      ? stand_detail::force::tractive_effort
+                      : stand_detail::force::power;
+  d.needed_n = t.resistance_n(v) + d_.weight_n * grade / 1000;
+  return d;
+}
+
+// The run holds the train at v1 from node k (i in the stretch), at a limit
+// or on a braking curve: where the fall under it pulls harder than its
+// brakes hold, and harder than its resistance holds it back, it cannot.
+void fastest_run::check_hold(size_t k, size_t i, double v1) {
+  const train_parameters& t = p_.train;
+  const double pull = -gravity_ms2 * slope_[i] / 1000;
+  if (pull <= t.deceleration_ms2()) return;
+  const node_metres m = g_.metres_at(k, length_);
+  const auto grade = static_cast<float>(grades_.mean(m.tail, m.head));
+  const double coasting =
+      -(t.resistance_n(v1) + d_.weight_n * grade / 1000) / d_.accelerated_kg;
+  if (coasting <= 0) return;
+  unheld_spot u;
+  u.position_m = g_.x(k);
+  u.speed_kmh = v1 * kmh_per_ms;
+  u.braking_ms2 = t.deceleration_ms2();
+  // The steepest fall under the train names the place.
+  const auto& changes = line_.gradient_permille.changes();
+  size_t at = 0;
+  while (at + 1 < changes.size() && changes[at + 1].from_m <= m.head) ++at;
+  for (size_t c = at, best = at; c-- > 0 && changes[c + 1].from_m > m.tail;) {
+    if (changes[c].value < changes[best].value) best = c;
+    at = best;
+  }
+  u.gradient_permille = changes.empty() ? 0 : changes[at].value;
+  u.fall_from_m = changes.empty() ? 0 : changes[at].from_m;
+  unheld.emplace_back(k, u);
+  unheld_since_stop_ = true;
+}
+
+// The nodes from where the train stands up to `until`, which it does not
+// run: handed out at rest, with the time held.
+void fastest_run::stand_still(size_t until) {
+  for (size_t k = reached; k < until; ++k) {
+    reached = k + 1;
+    if (each_) {
+      each_({k, g_.x(k), limit_at_head(k), 0, time_, margin_time_});
+    }
+  }
+}
+
+// Starts the run again from rest at node k, a stop after a stand: at the
+// scheduled arrival there when the stop is timed (never before the time
+// the run has reached), in a segment of its own.
+void fastest_run::resume_at(size_t k) {
+  ++segment_;
+  const std::vector<size_t>& nodes = *point_node_;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i] == k) {
+      const double at = static_cast<double>(line_.points[i].arrival_s() -
+                                            line_.points.front().time_s);
+      time_ = std::max(time_, at);
+      margin_time_ = std::max(margin_time_, at);
+      break;
+    }
+  }
+  while (next_dwell_ < dwells_.size() && dwells_[next_dwell_].first < k) {
+    ++next_dwell_;
+  }
+  top_since_rest_ = 0;
+  unheld_since_stop_ = false;
+  cap_[0] = 0;
+  reach(k, 0);
+}
+
 void fastest_run::run(const std::vector<size_t>& point_node) {
   point_node_ = &point_node;
   const size_t points = line_.points.size();
   point_time_s.assign(points, 0);
   point_margin_time_s.assign(points, 0);
+  point_segment.assign(points, -1);
+  // The stops and dwells in order along the line: the timed points, and
+  // the stops without a time between the first and the last.
+  struct halt {
+    size_t node;
+    bool stop;
+    int32_t dwell_s;
+  };
+  std::vector<halt> halts;
+  for (size_t i = 0; i < points; ++i) {
+    halts.push_back({point_node[i], line_.points[i].stop,
+                     i > 0 && i + 1 < points ? line_.points[i].dwell_s : 0});
+  }
+  const int64_t first = line_.points.front().position_m;
+  const int64_t last = line_.points.back().position_m;
+  for (const timed_point& u : line_.untimed_stops) {
+    if (u.position_m > first && u.position_m < last) {
+      halts.push_back(
+          {static_cast<size_t>((u.position_m - first) * g_.per_metre), true,
+           u.dwell_s});
+    }
+  }
+  std::stable_sort(
+      halts.begin(), halts.end(),
+      [](const halt& a, const halt& b) { return a.node < b.node; });
   // The stretches end at the first node, at every stop and at the last
-  // node (the points are in order along the line).
+  // node.
   std::vector<size_t> ends = {0};
   std::vector<bool> stop_at_end = {false};
-  for (size_t i = 0; i < points; ++i) {
-    if (line_.points[i].stop) {
-      if (ends.back() != point_node[i]) {
-        ends.push_back(point_node[i]);
+  for (const halt& h : halts) {
+    if (h.stop) {
+      if (ends.back() != h.node) {
+        ends.push_back(h.node);
         stop_at_end.push_back(false);
       }
       stop_at_end.back() = true;
     }
-    if (i > 0 && i + 1 < points && line_.points[i].dwell_s != 0) {
-      dwells_.emplace_back(point_node[i], line_.points[i].dwell_s);
-    }
+    if (h.dwell_s != 0) dwells_.emplace_back(h.node, h.dwell_s);
   }
   if (ends.back() != g_.n - 1) {
     ends.push_back(g_.n - 1);
@@ -382,15 +515,32 @@ void fastest_run::run(const std::vector<size_t>& point_node) {
     reach(0, 0);
     return;
   }
+  bool from_rest = true;  // the run starts from rest
   for (size_t j = 0; j + 1 < ends.size(); ++j) {
     caps(ends[j], ends[j + 1]);
     if (stop_at_end[j + 1]) cap_.back() = 0;
     brake_backwards(p_.train, slope_, g_.h, cap_.size(), cap_);
-    if (j == 0) {
-      cap_[0] = 0;  // the run starts from rest
-      reach(0, 0);
+    if (from_rest) {
+      resume_at(ends[j]);
+      from_rest = false;
     }
-    if (!forwards(ends[j], ends[j + 1])) return;
+    if (forwards(ends[j], ends[j + 1])) {
+      if (stop_at_end[j + 1]) {
+        top_since_rest_ = 0;
+        unheld_since_stop_ = false;
+      }
+    } else {
+      // The run resumes from rest at the next stop that starts a stretch.
+      size_t n = j + 1;
+      while (n + 1 < ends.size() && !stop_at_end[n]) ++n;
+      if (n + 1 >= ends.size()) return;
+      stand_still(ends[n]);
+      cap_.clear();
+      permitted_.clear();
+      slope_.clear();
+      from_rest = true;
+      j = n - 1;
+    }
   }
 }
 
@@ -405,7 +555,8 @@ void judge_legs(const running_line& line, const running_parameters& p,
     l.to = i + 1;
     l.distance_m = static_cast<double>(b.position_m - a.position_m);
     l.scheduled_s = static_cast<double>(b.arrival_s() - a.time_s);
-    if (r.point_node[i + 1] >= run.reached) {  // beyond where the train stood
+    if (run.point_segment[i] < 0 ||
+        run.point_segment[i] != run.point_segment[i + 1]) {  // across a stand
       l.fastest_s = l.with_margin_s = std::numeric_limits<double>::infinity();
     } else {
       // The time since the first departure counts the dwell of `a` after
@@ -417,7 +568,11 @@ void judge_legs(const running_line& line, const running_parameters& p,
           std::max(0.0, run.point_margin_time_s[i + 1] -
                             run.point_margin_time_s[i] - a.dwell_s);
     }
-    if (l.scheduled_s < l.fastest_s) {
+    for (size_t u = 0; u < run.unheld.size() && !l.unheld; ++u) {
+      const size_t node = run.unheld[u].first;
+      if (node >= r.point_node[i] && node < r.point_node[i + 1]) l.unheld = u;
+    }
+    if (l.scheduled_s < l.fastest_s || l.unheld) {
       l.judged = verdict::impossible;
     } else if (l.scheduled_s < l.with_margin_s) {
       l.judged = verdict::tight;
@@ -480,7 +635,9 @@ running_result run_line(const running_line& line, const running_parameters& p,
   }
   fastest_run run(line, p, g, each);
   run.run(r.point_node);
-  r.stand_m = run.stand_m;
+  r.stands = run.stands;
+  for (const auto& u : run.unheld) r.unheld.push_back(u.second);
+  if (!r.stands.empty()) r.stand_m = r.stands.front().position_m;
   if (beyond != nullptr) {
     for (size_t k = run.reached; k < g.n; ++k) {
       beyond->push_back(run.limit_at_head(k));

@@ -31,9 +31,37 @@ struct leg {
   double fastest_s = 0;    // infinite when the train cannot run the leg
   double with_margin_s = 0;
   verdict judged = verdict::ok;
+  // A fall on the leg the brakes cannot hold (index in running_result::
+  // unheld): the leg is impossible whatever its time.
+  std::optional<size_t> unheld;
 
   double slack_s() const { return scheduled_s - fastest_s; }
   double slack_percent() const { return slack_s() / fastest_s * 100; }
+};
+
+// Where and why the train comes to a stand where it may not stop.
+struct stand_detail {
+  enum class cause { no_start, stall, closed };
+  enum class force { adhesion, tractive_effort, power };
+  double position_m = 0;
+  cause why = cause::stall;
+  // What holds the train back there (resistance and gradient) and what its
+  // traction gives, limited by `short_force`, N; for `closed`, a limit of
+  // 0 km/h, neither counts.
+  double needed_n = 0, available_n = 0;
+  force short_force = force::tractive_effort;
+  double grade_permille = 0;  // under the train, curves included
+};
+
+// Where the run would have to hold the train, at a limit or on a braking
+// curve, on a fall whose pull beats its brakes: it cannot, so the leg that
+// holds the spot cannot be run within its limits.
+struct unheld_spot {
+  double position_m = 0;
+  double speed_kmh = 0;          // the speed the run would hold there
+  double gradient_permille = 0;  // the fall under the head (negative)
+  int64_t fall_from_m = 0;       // where that gradient begins
+  double braking_ms2 = 0;        // the train's deceleration on the level
 };
 
 struct running_result {
@@ -48,9 +76,14 @@ struct running_result {
   std::vector<double> margin_time_s;
   std::vector<size_t> point_node;  // node of each timed point
   std::vector<leg> legs;
-  // Where the train comes to a stand where it may not stop (a climb its
-  // adhesion or power cannot hold, a limit of 0 km/h); the run ends there.
+  // Where the train first comes to a stand where it may not stop (a climb
+  // its adhesion or power cannot hold, a limit of 0 km/h), and every stand
+  // with its cause. After a stand the run resumes from rest at the next
+  // stop; the legs that span a stand are not run.
   std::optional<double> stand_m;
+  std::vector<stand_detail> stands;
+  // The first such spot of every stretch between stops.
+  std::vector<unheld_spot> unheld;
 
   size_t nodes() const { return speed_ms.size(); }
   double position(size_t k) const {

@@ -530,8 +530,10 @@ TEST(running_time, the_line_held_by_stretches_runs_as_it_did_per_metre) {
        100,
        80,
        1,
-       1020,
-       0xea431ee93cd444c8u,
+       // After its stand the run resumes from the next stop: the nodes up
+       // to where it stands last are handed out, those between at rest.
+       3001,
+       0x391509d2f7310468u,
        0x1.fep+9,
        {inf, inf, inf},
        {inf, inf, inf},

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "running/train_values.h"
+
 namespace scenario {
 namespace {
 

@@ -163,7 +163,8 @@ TEST(check_command, list_warnings_gives_every_name_and_its_rationale) {
        {"tunnel-board", "station-order", "station-overlap", "station-time",
         "speed-board-missing", "speed-board-unmatched", "signal-spacing",
         "curve-speed", "beyond-line", "duplicate-record",
-        "timetable-impossible", "timetable-tight", "utf8-text"}) {
+        "timetable-impossible", "timetable-tight", "utf8-text",
+        "timetable-brakes", "train-values"}) {
     const size_t at = r.out.find(std::string("-W") + name + " ");
     ASSERT_NE(at, std::string::npos) << name;
     const std::string line = r.out.substr(at, r.out.find('\n', at) - at);

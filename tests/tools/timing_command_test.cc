@@ -122,10 +122,19 @@ TEST(timing_command, json_and_csv_carry_values_legs_and_profile) {
   const process_result c = tool({"timing", p.line, p.train, "--format", "csv"});
   ASSERT_EQ(c.status, 0) << c.err;
   EXPECT_NE(c.out.find("\npower_kw,3000.0\n"), std::string::npos);
+  // The same tables as the JSON: the stations and the stands too.
+  EXPECT_NE(c.out.find("\nname,position_m,time_s,dwell_s,stop\n\"TARVENA\","
+                       "200,25500,0,true\n"),
+            std::string::npos)
+      << c.out.substr(0, 3000);
+  EXPECT_NE(c.out.find("\nstand_position_m,cause,short_force,needed_kn,"
+                       "available_kn,grade_permille\n\nposition_m,"),
+            std::string::npos);
   EXPECT_NE(c.out.find("\n\"ROCCAFERRA\",\"ALBAREDO\",40100,62500,22400,1020,"),
             std::string::npos);
   EXPECT_NE(c.out.find("\nposition_m,speed_kmh,permitted_kmh,time_s,"
-                       "margin_time_s\n200.0,0.00,30,0.00,0.00\n210.0,"),
+                       "margin_time_s\n200.000,0.00,30.00,0.00,0.00\n"
+                       "210.000,"),
             std::string::npos);
 }
 
@@ -200,33 +209,65 @@ TEST(timing_command, refuses_hostile_values_naming_them) {
     const char* json;  // written to a --params file when given
     const char* says;
   } cases[] = {
-      {{"--car-length", "2e18"}, nullptr, "car_length_m must be from 0 to 100"},
-      {{"--car-mass", "1e308"}, nullptr, "car_mass_t must be from 0 to 200"},
-      {{"--power", "nan"}, nullptr, "power_kw"},
-      {{"--loco-mass", "inf"}, nullptr, "loco_mass_t"},
+      {{"--car-length", "2e18"},
+       nullptr,
+       "--car-length must be from 0 to 100 m; it is too large"},
+      {{"--car-mass", "1e308"},
+       nullptr,
+       "--car-mass must be from 0 to 200 t; it is too large"},
+      {{"--power", "nan"},
+       nullptr,
+       "--power must be from 10 to 50000 kW; it "
+       "is not a number"},
+      {{"--loco-mass", "inf"}, nullptr, "--loco-mass"},
       {{"--braked-mass", "1000"},
        nullptr,
-       "braked_mass_percent must be from 1 to 250 %; it is 1000"},
+       "--braked-mass must be from 1 to 250 %; it is 1000"},
       {{"--braked-mass", "251"},
        nullptr,
-       "braked_mass_percent must be from 1 to 250"},
-      {{"--max-speed", "0"}, nullptr, "max_speed_kmh must be from 5"},
-      {{"--adhesion", "-0.3"}, nullptr, "adhesion must be from 0.01 to 0.6"},
-      {{"--cant-deficiency", "0"}, nullptr, "cant_deficiency_mm"},
+       "--braked-mass must be from 1 to 250"},
+      {{"--max-speed", "0"}, nullptr, "--max-speed must be from 5"},
+      {{"--adhesion", "-0.3"}, nullptr, "--adhesion must be from 0.01 to 0.6"},
+      {{"--cant-deficiency", "0"}, nullptr, "--cant-deficiency"},
       {{"--deceleration", "1.5", "--braked-mass", "250"},
        nullptr,
        "the deceleration on the level"},
-      {{"--cars", "4294967297"}, nullptr, "--cars"},
+      {{"--cars", "4294967297"},
+       nullptr,
+       "--cars must be a whole number from 0 to 100; it is 4.29497e+09"},
+      {{"--cars", "2.5"},
+       nullptr,
+       "--cars must be a whole number from 0 to 100; 2.5 is not a whole "
+       "number"},
+      {{"--margin", "2e9:5"},
+       nullptr,
+       "2e+09 is above the largest margin band"},
+      {{"--margin-per-100km", "61"},
+       nullptr,
+       "--margin-per-100km must be from 0 to 60; it is 61"},
+      {{"--train-mass", "2000"},
+       nullptr,
+       "--train-mass 2000 t leaves 274.286 t for each of the 7 cars; a car "
+       "weighs at most 200 t"},
+      {{"--train-mass", "500", "--car-mass", "40"},
+       nullptr,
+       "--train-mass and --car-mass both give the cars' mass"},
       {{}, R"({"cars": 4294967297})", "\"cars\" must be a whole number"},
       {{}, R"({"cars": -1})", "\"cars\" must be a whole number"},
+      {{}, R"({"cars": 2.5})", "2.5 is not a whole number"},
       {{}, R"({"car_mass_t": 1e308})", "car_mass_t must be from 0 to 200"},
       {{}, R"({"loco_inertia_factor": 1e300})", "loco_inertia_factor"},
       {{}, R"({"power_kw": 1e-300})", "power_kw must be from 10"},
+      {{},
+       R"({"power_kw": 1e400})",
+       "hostile.json: \"power_kw\": the number 1e400 is too large"},
       {{}, R"({"max_acceleration_ms2": 0.5})", "no longer a value"},
       {{},
        R"({"margin": {"bands": [[160, 5], [140, 4]]}})",
        "the margin bands must rise in speed"},
-      {{}, R"({"margin": {"slack_factor": 1e309}})", "hostile.json: "},
+      {{},
+       R"({"margin": {"slack_factor": 1e309}})",
+       "hostile.json: \"slack_factor\": the number 1e309 is too large"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"timing", p.line, p.train};

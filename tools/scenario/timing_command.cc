@@ -24,6 +24,7 @@
 #include "running/running_time.h"
 #include "running/timing_report.h"
 #include "running/train.h"
+#include "running/train_values.h"
 #include "shell/arguments.h"
 #include "shell/run.h"
 
@@ -36,11 +37,7 @@ struct timing_arguments {
   std::optional<std::string> route;
   std::optional<std::string> train;
   std::optional<std::string> params_file;
-  std::optional<int> cars;
-  std::optional<double> train_mass, loco_mass, car_mass, loco_length,
-      car_length, power, max_tractive_effort, adhesion, max_speed, braked_mass,
-      deceleration, cant, cant_deficiency, per_100km, slack_factor;
-  std::optional<std::string> margin;
+  train_options options;
 };
 
 struct loaded {
@@ -48,6 +45,8 @@ struct loaded {
   std::optional<std::vector<curve_stretch>> curves;
   std::string source;
   std::string from_source;
+  // Where the scenario's cars and braked mass stand.
+  std::string cars_at, braked_mass_at;
 };
 
 int load_folder(const timing_arguments& args, loaded& out,
@@ -58,6 +57,7 @@ int load_folder(const timing_arguments& args, loaded& out,
   const std::string dir = path_argument(args.inputs[0]).string();
   out.source = tr.format("the compiled files in %s", dir);
   out.from_source = tr.format("from the compiled files in %s", dir);
+  out.cars_at = out.braked_mass_at = tr.format("%s, entry 84", dir);
   return 0;
 }
 
@@ -80,6 +80,15 @@ int load_descriptions(const timing_arguments& args, loaded& out,
   out.m.percorso = args.route.value_or(build_percorso);
   out.m.treno = args.train.value_or(build_treno);
   record_collector records;
+  if (treno.text) {
+    // Where the train's own values stand, to name them if they are refused.
+    for (const auto& [place, braked] :
+         {std::pair{&out.cars_at, false}, {&out.braked_mass_at, true}}) {
+      if (const int at = train_value_line(*treno.text, braked)) {
+        *place = args.inputs[1] + ":" + std::to_string(at);
+      }
+    }
+  }
   const int status = compile_in_memory(
       out.m, 1, linea, treno, {.keep_going = false, .observer = &records});
   report_diagnostics_with_source(out.m, std::cerr, use_colour(), tr);
@@ -99,53 +108,9 @@ int load_descriptions(const timing_arguments& args, loaded& out,
   return 0;
 }
 
-// The options over the values so far; false with a message for a bad
-// margin list or whole-train mass.
-bool apply_options(const timing_arguments& a, running_parameters& p,
-                   const translator& tr) {
-  train_parameters& t = p.train;
-  if (a.cars) t.cars = *a.cars;
-  const std::pair<const std::optional<double>*, double*> values[] = {
-      {&a.loco_mass, &t.loco_mass_t},
-      {&a.car_mass, &t.car_mass_t},
-      {&a.loco_length, &t.loco_length_m},
-      {&a.car_length, &t.car_length_m},
-      {&a.power, &t.power_kw},
-      {&a.max_tractive_effort, &t.max_tractive_effort_kn},
-      {&a.adhesion, &t.adhesion},
-      {&a.max_speed, &t.max_speed_kmh},
-      {&a.braked_mass, &t.braked_mass_percent},
-      {&a.deceleration, &t.deceleration_at_100_ms2},
-      {&a.cant, &t.cant_mm},
-      {&a.cant_deficiency, &t.cant_deficiency_mm},
-      {&a.per_100km, &p.margin.minutes_per_100km},
-      {&a.slack_factor, &p.margin.slack_factor},
-  };
-  for (const auto& [given, field] : values) {
-    if (*given) *field = **given;
-  }
-  std::string why;
-  if (a.margin && !parse_margin_bands(*a.margin, p.margin.bands, tr, &why)) {
-    std::cerr << "scenario timing: --margin: " << why << '\n';
-    return false;
-  }
-  if (a.train_mass) {
-    // The whole train's mass: the cars share what the locomotive leaves.
-    if (!(*a.train_mass > t.loco_mass_t) || t.cars <= 0) {
-      std::cerr << "scenario timing: "
-                << tr("--train-mass must exceed the locomotive's mass, with "
-                      "at least one car")
-                << '\n';
-      return false;
-    }
-    t.car_mass_t = (*a.train_mass - t.loco_mass_t) / t.cars;
-  }
-  return true;
-}
-
 // The JSON file of values: a missing one is status 66, a bad one 64.
-int apply_params_file(const std::string& file, running_parameters& p,
-                      const translator& tr) {
+int read_params_file(const std::string& file, std::string& out,
+                     const translator& tr) {
   std::error_code ec;
   const auto path = path_argument(file);
   std::ifstream in(path, std::ios::binary);
@@ -159,30 +124,30 @@ int apply_params_file(const std::string& file, running_parameters& p,
   }
   std::stringstream text;
   text << in.rdbuf();
-  std::string why;
-  if (!apply_json_overrides(text.str(), p, tr, &why)) {
-    std::cerr << "scenario timing: " << file << ": " << why << '\n';
-    return exit_usage;
-  }
+  out = text.str();
   return 0;
 }
 
-// The scenario's values, then the JSON file, then the options: 0, or the
-// status to end with.
-int parameters_of(const timing_arguments& a, const scenario_model& m,
+// The scenario's values, then the JSON file, then the options, settled
+// once: 0, or the status to end with.
+int parameters_of(const timing_arguments& a, const loaded& l,
                   running_parameters& p, const translator& tr) {
-  take_from_scenario(m, p.train);
+  train_sources s{.scenario = &l.m,
+                  .cars_at = l.cars_at,
+                  .braked_mass_at = l.braked_mass_at,
+                  .options = a.options};
+  std::string params;
   if (a.params_file) {
-    if (const int status = apply_params_file(*a.params_file, p, tr))
+    if (const int status = read_params_file(*a.params_file, params, tr)) {
       return status;
+    }
+    s.params_json = &params;
+    s.params_name = *a.params_file;
   }
-  if (!apply_options(a, p, tr)) return exit_usage;
   std::string why;
-  if (!valid(p, tr, &why)) {
-    std::cerr << "scenario timing: " << why << '\n';
-    return exit_usage;
-  }
-  return 0;
+  const int status = settle_parameters(s, p, tr, &why);
+  if (status != 0) std::cerr << "scenario timing: " << why << '\n';
+  return status;
 }
 
 int run_timing(const timing_arguments& args, const translator& tr) {
@@ -194,7 +159,7 @@ int run_timing(const timing_arguments& args, const translator& tr) {
                                       : load_descriptions(args, l, tr);
   if (status != 0) return status;
   running_parameters p;
-  if (const int bad = parameters_of(args, l.m, p, tr)) return bad;
+  if (const int bad = parameters_of(args, l, p, tr)) return bad;
   const running_line line =
       read_running_line(l.m, l.curves ? &*l.curves : nullptr, tr);
   if (!line.damage.empty()) {
@@ -256,35 +221,36 @@ command add_timing_command(CLI::App& tool, const translator& tr) {
   app->add_option("--train", args->train, tr("train identifier"));
   app->add_option("--params", args->params_file,
                   tr("a JSON object of train and margin values"));
-  app->add_option("--cars", args->cars, tr("number of cars"))
-      ->check(CLI::Range(0, 100));
-  app->add_option("--train-mass", args->train_mass,
+  app->add_option("--cars", args->options.cars, tr("number of cars"));
+  app->add_option("--train-mass", args->options.train_mass,
                   tr("whole train's mass, t (the cars share what the "
                      "locomotive leaves)"));
-  app->add_option("--loco-mass", args->loco_mass, tr("locomotive mass, t"));
-  app->add_option("--car-mass", args->car_mass, tr("mass per car, t"));
-  app->add_option("--loco-length", args->loco_length,
+  app->add_option("--loco-mass", args->options.loco_mass,
+                  tr("locomotive mass, t"));
+  app->add_option("--car-mass", args->options.car_mass, tr("mass per car, t"));
+  app->add_option("--loco-length", args->options.loco_length,
                   tr("locomotive length, m"));
-  app->add_option("--car-length", args->car_length, tr("length per car, m"));
-  app->add_option("--power", args->power, tr("power at the wheel, kW"));
-  app->add_option("--max-tractive-effort", args->max_tractive_effort,
+  app->add_option("--car-length", args->options.car_length,
+                  tr("length per car, m"));
+  app->add_option("--power", args->options.power, tr("power at the wheel, kW"));
+  app->add_option("--max-tractive-effort", args->options.max_tractive_effort,
                   tr("the locomotive's maximum tractive effort, kN"));
-  app->add_option("--adhesion", args->adhesion,
+  app->add_option("--adhesion", args->options.adhesion,
                   tr("coefficient of adhesion at rest (falls with speed)"));
-  app->add_option("--max-speed", args->max_speed,
+  app->add_option("--max-speed", args->options.max_speed,
                   tr("top speed of the rolling stock, km/h"));
-  app->add_option("--braked-mass", args->braked_mass,
+  app->add_option("--braked-mass", args->options.braked_mass,
                   tr("braked-mass percentage"));
-  app->add_option("--deceleration", args->deceleration,
+  app->add_option("--deceleration", args->options.deceleration,
                   tr("service deceleration at 100 % braked mass, m/s^2"));
-  app->add_option("--cant", args->cant, tr("cant of every curve, mm"));
-  app->add_option("--cant-deficiency", args->cant_deficiency,
+  app->add_option("--cant", args->options.cant, tr("cant of every curve, mm"));
+  app->add_option("--cant-deficiency", args->options.cant_deficiency,
                   tr("cant deficiency the train may run with, mm"));
-  app->add_option("--margin", args->margin,
+  app->add_option("--margin", args->options.margin,
                   tr("margin per speed band, e.g. 140:4,160:5,200:6,*:7"));
-  app->add_option("--margin-per-100km", args->per_100km,
+  app->add_option("--margin-per-100km", args->options.per_100km,
                   tr("margin minutes per 100 km"));
-  app->add_option("--slack-factor", args->slack_factor,
+  app->add_option("--slack-factor", args->options.slack_factor,
                   tr("a leg is slack beyond this times the run with margin"));
   return {app, [args, tr] { return run_timing(*args, tr); }};
 }
