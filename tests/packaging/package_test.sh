@@ -100,16 +100,16 @@ subcommands=$(bash -c '
 [[ $subcommands == check ]] || fail "unpacked completion of \"scenario ch\": $subcommands"
 
 # The VS Code extension: the project's version and the descriptions'
-# language, its grammar and its one dependency inside.
+# language, its grammar and its one script, bundled (no node_modules tree).
 vsix=$root/usr/share/scenario-builder/scenario-$version.vsix
 manifest=$(unzip -p "$vsix" extension/package.json 2>&1)
 [[ $manifest == *"\"version\": \"$version\""* && $manifest == *'"id": "scenario-description"'* ]] ||
   fail "the extension's manifest: $manifest"
 listing=$(unzip -l "$vsix" 2>&1)
-for member in extension/syntaxes/scenario-description.tmLanguage.json extension/src/extension.js \
-  extension/node_modules/vscode-languageclient/package.json; do
+for member in extension/syntaxes/scenario-description.tmLanguage.json extension/dist/extension.js; do
   [[ $listing == *"$member"* ]] || fail "the extension lacks $member"
 done
+[[ $listing != *extension/node_modules/* ]] || fail "the extension holds a node_modules tree"
 
 # --- lintian: no error and no warning but those accepted here, each with
 # its reason (none at present).
