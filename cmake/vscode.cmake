@@ -30,6 +30,7 @@ if(NOT scenario_node)
 endif()
 set(scenario_vscode_tools_found FALSE)
 if(scenario_vscode_missing)
+  list(JOIN scenario_vscode_missing ", " scenario_vscode_missing)
   message(STATUS "The VS Code extension is not built: ${scenario_vscode_missing} not in "
                  "${SCENARIO_VSCODE_TOOLS} (scripts/setup installs them)")
 else()

@@ -55,6 +55,17 @@ if ! timeout 120 "$code_server" "${flags[@]}" --install-extension "$vsix" >"$wor
   exit 1
 fi
 
+# Another display language needs a language pack: a stand-in, registered
+# in the user data as an installed pack would be, which translates nothing
+# of VS Code's own (its menus stay English) but makes the language the
+# editor's, as extensions see it.
+if [[ $language != en ]]; then
+  mkdir -p "$work/language-pack"
+  printf '{"version": "1.0.0", "contents": {}}\n' >"$work/language-pack/main.i18n.json"
+  printf '{"%s": {"hash": "e2e", "label": "%s", "extensions": [{"extensionIdentifier": {"id": "scenario-test.language-pack"}, "version": "1.0.0"}], "translations": {"vscode": "%s"}}}\n' \
+    "$language" "$language" "$work/language-pack/main.i18n.json" >"$work/user/languagepacks.json"
+fi
+
 port=$((20000 + RANDOM % 20000))
 # A gallery at a dead address, so that nothing is fetched.
 EXTENSIONS_GALLERY='{"serviceUrl":"http://127.0.0.1:9/gallery"}' PATH=$bare_path \
