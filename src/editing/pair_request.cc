@@ -1,8 +1,8 @@
 #include "editing/pair_request.h"
 
-#include "editing/document.h"
 #include <initializer_list>
 
+#include "editing/document.h"
 #include "model/exit_status.h"
 #include "model/file_uri.h"
 
@@ -48,7 +48,8 @@ json pair_answer(const description_pair& pair, const fs::path& compile_folder,
                  const translator& tr) {
   const scenario_names n = names_of_pair(pair.line, pair.train);
   const auto file = [](const fs::path& p) {
-    return json{{"path", utf8_of_path(p)}, {"uri", uri_of_path(utf8_of_path(p))}};
+    return json{{"path", utf8_of_path(p)},
+                {"uri", uri_of_path(utf8_of_path(p))}};
   };
   json statuses = json::object();
   for (const int s : std::initializer_list<int>{
@@ -60,9 +61,9 @@ json pair_answer(const description_pair& pair, const fs::path& compile_folder,
           {"train", n.train},
           {"lineFile", file(pair.line)},
           {"trainFile", file(pair.train)},
-          {"compileFolder", utf8_of_path(compile_folder.empty()
-                                             ? pair.line.parent_path()
-                                             : compile_folder)},
+          {"compileFolder",
+           utf8_of_path(compile_folder.empty() ? pair.line.parent_path()
+                                               : compile_folder)},
           {"compileStatuses", std::move(statuses)}};
 }
 

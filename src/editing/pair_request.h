@@ -6,9 +6,8 @@
 #define SCENARIO_EDITING_PAIR_REQUEST_H_
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "editing/pairs.h"
 #include "model/translation.h"

@@ -238,7 +238,8 @@ void server::configure(const json& settings) {
   }
   if (s->is_object() && s->contains("compileFolder") &&
       (*s)["compileFolder"].is_string()) {
-    const fs::path folder = path_of_utf8((*s)["compileFolder"].get<std::string>());
+    const fs::path folder =
+        path_of_utf8((*s)["compileFolder"].get<std::string>());
     compile_folder_ = folder.empty() ? folder : root_ / folder;
   }
   if (!s->is_object() || !s->contains("warnings")) return;

@@ -155,8 +155,8 @@ TEST(server_picture, a_line_without_a_train_is_drawn_alone) {
 TEST(server_picture, marks_carry_stations_and_findings_places_in_any_language) {
   build_pair_files f;
   lsp_client c(quick());
-  c.initialize({{"rootUri", uri_of_path(f.dir.path().string())},
-                {"locale", "it"}});
+  c.initialize(
+      {{"rootUri", uri_of_path(f.dir.path().string())}, {"locale", "it"}});
   // LUVEA renamed BRENOLA: two stations of one name; and a code planted.
   std::string edited = f.train_text;
   ASSERT_NE(edited.find(", LUVEA\r\n"), std::string::npos);
@@ -179,8 +179,7 @@ TEST(server_picture, marks_carry_stations_and_findings_places_in_any_language) {
     EXPECT_NE(html.find("<g class=\"plan-station stop\" " + id),
               std::string::npos)
         << id;
-    EXPECT_NE(html.find("<tr class=\"timetable-row\" " + id),
-              std::string::npos)
+    EXPECT_NE(html.find("<tr class=\"timetable-row\" " + id), std::string::npos)
         << id;
   }
   EXPECT_EQ(seen["BRENOLA"], 2);
@@ -188,9 +187,8 @@ TEST(server_picture, marks_carry_stations_and_findings_places_in_any_language) {
 
   // The planted code, in the table and at its marker, with its place.
   const std::string train_name = r["files"][1]["name"];
-  const std::string place = "data-file=\"" + train_name +
-                            "\" data-line=\"" + std::to_string(at + 1) +
-                            "\" data-column=\"13\"";
+  const std::string place = "data-file=\"" + train_name + "\" data-line=\"" +
+                            std::to_string(at + 1) + "\" data-column=\"13\"";
   EXPECT_NE(html.find("<tr class=\"problem-row stops-build\" " + place),
             std::string::npos)
       << html.substr(html.find("problem-row"), 300);

@@ -157,14 +157,16 @@ async function panel_lines(page) {
 }
 
 // What the extension wrote to its output channel `name`: the editor keeps
-// each channel in a file of its logs folder.
+// each channel in a file of its logs folder, named without the characters
+// a file name cannot hold.
 function channel_text(name) {
+  const file_name = name.replace(/[<>:"/\\|?*]/g, '');
   const found = [];
   const walk = (dir) => {
     for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
       const p = path.join(dir, e.name);
       if (e.isDirectory()) walk(p);
-      else if (/^\d+-/.test(e.name) && e.name.replace(/^\d+-/, '') === `${name}.log`) found.push(p);
+      else if (/^\d+-/.test(e.name) && e.name.replace(/^\d+-/, '') === `${file_name}.log`) found.push(p);
     }
   };
   if (fs.existsSync(logs)) walk(logs);
