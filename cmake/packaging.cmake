@@ -83,11 +83,17 @@ if(NOT WIN32)
   install(FILES ${CMAKE_SOURCE_DIR}/tools/scenario/completion.bash
           DESTINATION share/bash-completion/completions RENAME scenario)
 
-  # --- The VS Code extension: the program comes from the package, on PATH.
+  # --- The VS Code extension, when its npm tools are there: the universal
+  # package, installed (the program comes from the package, on PATH), and
+  # the linux-x64 one that carries the build's `scenario`.
   include(cmake/vscode.cmake)
   set(scenario_vsix_file ${CMAKE_BINARY_DIR}/scenario-${PROJECT_VERSION}.vsix)
   scenario_vsix(scenario_vsix ${scenario_vsix_file})
-  install(FILES ${scenario_vsix_file} DESTINATION share/${scenario_package})
+  scenario_vsix(scenario_vsix_linux
+    ${CMAKE_BINARY_DIR}/scenario-linux-x64-${PROJECT_VERSION}.vsix linux-x64 scenario_tool)
+  if(TARGET scenario_vsix)
+    install(FILES ${scenario_vsix_file} DESTINATION share/${scenario_package})
+  endif()
 
   # --- The example pairs (the starter `scenario new` writes, the build's own
   # pair), outside share/doc, which minimal systems leave out.
@@ -136,7 +142,14 @@ draws compiled scenarios.")
     PROPERTIES COMPILE_DEFINITIONS
     "SCENARIO_BUILD_DIR=\"${CMAKE_BINARY_DIR}\";SCENARIO_CMAKE_COMMAND=\"${CMAKE_COMMAND}\";SCENARIO_VERSION=\"${PROJECT_VERSION}\"")
   # The install test installs the build: everything installed is built first.
-  add_dependencies(scenario_tests scenario_manpages scenario_changelog scenario_vsix)
+  add_dependencies(scenario_tests scenario_manpages scenario_changelog)
+  if(TARGET scenario_vsix)
+    add_dependencies(scenario_tests scenario_vsix scenario_vsix_linux)
+    add_test(NAME vscode.packages
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/vscode/packages_test.sh ${PROJECT_VERSION}
+              ${scenario_vsix_file} ${CMAKE_BINARY_DIR}/scenario-linux-x64-${PROJECT_VERSION}.vsix
+              $<TARGET_FILE:scenario_tool>)
+  endif()
   # The package is made of the release build; a sanitized build is none.
   if(NOT SCENARIO_SANITIZE)
     add_test(NAME packaging.debian_package

@@ -119,12 +119,16 @@ endforeach()
 install(TARGETS scenario_builder scenario_tool RUNTIME DESTINATION .)
 # The example pairs, Windows text already.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples)
-# The VS Code extension, carrying scenario.exe for an editor that finds no
-# program on PATH.
+# The VS Code extension's win32-x64 package, carrying scenario.exe, when
+# the npm tools are there; scenario_vsix_win32_file names it for the
+# installer (unset without them).
 include(cmake/vscode.cmake)
-scenario_vsix(scenario_vsix ${CMAKE_BINARY_DIR}/scenario-${PROJECT_VERSION}.vsix
-              scenario_tool)
-install(FILES ${CMAKE_BINARY_DIR}/scenario-${PROJECT_VERSION}.vsix DESTINATION .)
+scenario_vsix(scenario_vsix ${CMAKE_BINARY_DIR}/scenario-win32-x64-${PROJECT_VERSION}.vsix
+              win32-x64 scenario_tool)
+if(TARGET scenario_vsix)
+  set(scenario_vsix_win32_file ${CMAKE_BINARY_DIR}/scenario-win32-x64-${PROJECT_VERSION}.vsix)
+  install(FILES ${scenario_vsix_win32_file} DESTINATION .)
+endif()
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME scenario)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -238,8 +238,13 @@ void timetable(markup& out, const scene& s, const translator& tr) {
     out.element("th", tr(h));
   }
   out.close("tr");
-  for (const station& st : s.stations) {
-    out.open("tr").attr("class", "timetable-row");
+  const std::vector<int> nth = station_occurrences(s.stations);
+  for (size_t i = 0; i < s.stations.size(); ++i) {
+    const station& st = s.stations[i];
+    out.open("tr")
+        .attr("class", "timetable-row")
+        .attr("data-station", st.name)
+        .attr("data-nth", std::to_string(nth[i]));
     out.open("td")
         .attr("class", "num")
         .text(std::to_string(st.entry))
@@ -291,6 +296,7 @@ void problem_table(markup& out, const scene& s, const translator& tr) {
     if (!p.is_error) cls += " not-error";
     if (p.stops_build) cls += " stops-build";
     out.open("tr").attr("class", cls);
+    source_place(out, p);
     out.element("td", p.label());
     out.element("td", p.meaning);
     out.open("td")

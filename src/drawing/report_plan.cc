@@ -183,11 +183,16 @@ class plan_drawing {
   }
 
   void draw_stations() {
-    for (const station& st : s_.stations) {
+    const std::vector<int> nth = station_occurrences(s_.stations);
+    for (size_t i = 0; i < s_.stations.size(); ++i) {
+      const station& st = s_.stations[i];
+      const std::string occurrence = std::to_string(nth[i]);
       const auto p = at(st.position_m);
       if (!p) continue;
-      out_.open("g").attr("class",
-                          st.stops ? "plan-station stop" : "plan-station pass");
+      out_.open("g")
+          .attr("class", st.stops ? "plan-station stop" : "plan-station pass")
+          .attr("data-station", st.name)
+          .attr("data-nth", occurrence);
       out_.open("title")
           .text(st.name + " " + km_label(st.position_m))
           .close("title");
@@ -206,6 +211,8 @@ class plan_drawing {
           out_.open("text")
               .attr("class",
                     st.stops ? "plan-station-label stop" : "plan-station-label")
+              .attr("data-station", st.name)
+              .attr("data-nth", occurrence)
               .attr("x", x0)
               .attr("y", p->y + o.y)
               .text(st.name)

@@ -388,11 +388,15 @@ class profile_drawing {
     }
     const double h = 28 + 13 * std::max(1, rows.rows_used());
     strip_title(y, h, tr_("Stations"));
+    const std::vector<int> nth = station_occurrences(s_.stations);
     for (size_t i = 0; i < s_.stations.size(); ++i) {
       const station& st = s_.stations[i];
       const double xs = x_of(st.zone_start_m), xe = x_of(st.zone_end_m);
       const double x = x_of(st.position_m);
-      g().open("g").attr("class", st.stops ? "station stop" : "station pass");
+      g().open("g")
+          .attr("class", st.stops ? "station stop" : "station pass")
+          .attr("data-station", st.name)
+          .attr("data-nth", std::to_string(nth[i]));
       title(tr_.format("%s at %s, zone %s to %s, kind %d", st.name,
                        km_label(st.position_m), km_label(st.zone_start_m),
                        km_label(st.zone_end_m), st.kind) +
@@ -416,8 +420,15 @@ class profile_drawing {
           .end_empty();
       g().close("g");
       if (row_of[i] >= 0) {
-        label(centre[i], y + 34 + 13 * row_of[i], st.name,
-              st.stops ? "station-label stop" : "station-label");
+        g().open("text")
+            .attr("class", st.stops ? "station-label stop" : "station-label")
+            .attr("data-station", st.name)
+            .attr("data-nth", std::to_string(nth[i]))
+            .attr("x", centre[i])
+            .attr("y", y + 34 + 13 * row_of[i])
+            .attr("text-anchor", "middle")
+            .text(st.name)
+            .close("text");
       }
     }
     return y + h + 6;
@@ -491,6 +502,7 @@ class profile_drawing {
       g().open("g")
           .attr("class", cls)
           .attr(p.warning.empty() ? "data-code" : "data-warning", text);
+      source_place(g(), p);
       title(
           (p.warning.empty() ? tr_.format("error %s: %s", text, p.meaning)
                              : tr_.format("warning %s: %s", text, p.meaning)) +

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "drawing/markup.h"
 #include "model/error_codes.h"
@@ -189,6 +192,23 @@ std::string format_time_of_day(int32_t seconds) {
     std::snprintf(text, sizeof text, "%d:%02d", h, mi);
   }
   return text;
+}
+
+std::vector<int> station_occurrences(const std::vector<station>& stations) {
+  std::map<std::string, int> seen;
+  std::vector<int> nth;
+  nth.reserve(stations.size());
+  for (const station& st : stations) nth.push_back(seen[st.name]++);
+  return nth;
+}
+
+void source_place(markup& out, const problem& p) {
+  if (p.file.empty()) return;
+  out.attr("data-file", p.file);
+  if (p.line > 0) out.attr("data-line", std::to_string(p.line));
+  if (p.line > 0 && p.column > 0) {
+    out.attr("data-column", std::to_string(p.column));
+  }
 }
 
 }  // namespace scenario::drawing

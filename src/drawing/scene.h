@@ -141,6 +141,18 @@ std::optional<plan_point> plan_point_at(const tracciato_t& plan, int64_t metre);
 // Time of day "7:05" or "7:05:30" when the seconds are not 0.
 std::string format_time_of_day(int32_t seconds);
 
+// Which of the stations of its name each station is, 0 for the first. With
+// the name it is the identity the page gives every mark of a station
+// (data-station, data-nth), by which an editor finds the station's record
+// in any language.
+std::vector<int> station_occurrences(const std::vector<station>& stations);
+
+class markup;
+// Gives the element just opened the file, line and column of the finding
+// `p` (data-file, data-line, data-column) when it has a file: where a click
+// on it leads, read by no one from its translated text.
+void source_place(markup& out, const problem& p);
+
 }  // namespace scenario::drawing
 
 #endif  // SCENARIO_DRAWING_SCENE_H_

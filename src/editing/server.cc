@@ -12,6 +12,7 @@
 #include "editing/hover.h"
 #include "editing/outline.h"
 #include "editing/pair_check.h"
+#include "editing/pair_request.h"
 #include "editing/picture.h"
 #include "editing/quick_fixes.h"
 #include "editing/request_params.h"
@@ -154,6 +155,8 @@ void server::handle_request(const json& id, const std::string& method,
       result = definition(params);
     } else if (method == picture_method) {
       result = picture(params);
+    } else if (method == pair_method) {
+      result = pair(params);
     } else {
       send(make_error(id, method_not_found, "no method " + method));
       return;
@@ -207,7 +210,8 @@ json server::initialize(const json& params) {
                              "completionItem", "snippetSupport"})) {
     snippet_support_ = s->is_boolean() && s->get<bool>();
   }
-  pairs_ = pair_finder(path_of_utf8(root));
+  root_ = path_of_utf8(root);
+  pairs_ = pair_finder(root_);
   if (!pairs_.problem().empty()) log(pairs_.problem());
   if (params.contains("initializationOptions")) {
     configure(params["initializationOptions"]);
@@ -231,6 +235,12 @@ void server::configure(const json& settings) {
   const json* s = &settings;
   if (settings.is_object() && settings.contains("scenario")) {
     s = &settings["scenario"];
+  }
+  if (s->is_object() && s->contains("compileFolder") &&
+      (*s)["compileFolder"].is_string()) {
+    const fs::path folder =
+        path_of_utf8((*s)["compileFolder"].get<std::string>());
+    compile_folder_ = folder.empty() ? folder : root_ / folder;
   }
   if (!s->is_object() || !s->contains("warnings")) return;
   warning_options o;
@@ -577,6 +587,19 @@ json server::picture(const json& params) {
   log("picture of " + path + " drawn in " + std::to_string(ms_since(start)) +
       " ms");
   return drawn;
+}
+
+// What compiling the pair of a description takes: its names, files, folder
+// and the meanings of the statuses.
+json server::pair(const json& params) {
+  const std::string path =
+      path_of_uri(params.at("textDocument").at("uri").get<std::string>());
+  const std::vector<description_pair> pairs = pairs_of(path);
+  if (pairs.empty() || pairs.front().line.empty() ||
+      pairs.front().train.empty()) {
+    return nullptr;
+  }
+  return pair_answer(pairs.front(), compile_folder_, tr_);
 }
 
 void server::send(const json& message) { write_message(out_, message); }

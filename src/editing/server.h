@@ -30,6 +30,10 @@ namespace scenario::editing {
 // The request for the live picture of a description's pair (see picture.h):
 // {"textDocument": {"uri"}}; null when the file pairs with no line.
 inline constexpr const char* picture_method = "scenario/picture";
+// The request for what compiling a description's pair takes (see
+// pair_request.h): {"textDocument": {"uri"}}; null when the file pairs with
+// no line or the line with no train.
+inline constexpr const char* pair_method = "scenario/pair";
 
 struct server_options {
   // How long after the last edit a pair is checked.
@@ -80,6 +84,7 @@ class server {
   json code_action(const json& params);
   json definition(const json& params);
   json picture(const json& params);
+  json pair(const json& params);
 
   void schedule(const std::string& path);
   void schedule_all();
@@ -114,6 +119,8 @@ class server {
   bool snippet_support_ = false;  // the client takes snippets in completion
   translator tr_;  // the language the client asked for at initialize
   pair_finder pairs_;
+  fs::path root_;            // the workspace's root folder
+  fs::path compile_folder_;  // the compileFolder setting; empty: the pair's
   std::map<std::string, document> documents_;  // by path
   struct checked {
     analysis a;

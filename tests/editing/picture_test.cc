@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "editing/document.h"
@@ -146,6 +147,55 @@ TEST(server_picture, a_line_without_a_train_is_drawn_alone) {
   EXPECT_EQ(r["files"][0]["uri"], f.line_uri);
   EXPECT_TRUE(r["objects"].empty());
   EXPECT_NE(r["html"].get<std::string>().find("Plan"), std::string::npos);
+}
+
+// Every mark of a station carries its name and which of that name it is,
+// and every finding its file, line and column: what a click leads to is
+// read from them, never from the page's text, which here is Italian.
+TEST(server_picture, marks_carry_stations_and_findings_places_in_any_language) {
+  build_pair_files f;
+  lsp_client c(quick());
+  c.initialize(
+      {{"rootUri", uri_of_path(f.dir.path().string())}, {"locale", "it"}});
+  // LUVEA renamed BRENOLA: two stations of one name; and a code planted.
+  std::string edited = f.train_text;
+  ASSERT_NE(edited.find(", LUVEA\r\n"), std::string::npos);
+  edited.replace(edited.find(", LUVEA\r\n"), 9, ", BRENOLA\r\n");
+  const int at = line_starting(edited, "segnale,    4900,");
+  ASSERT_GE(at, 0);
+  edited.replace(edited.find("segnale,    4900,"), 17, "segnale,    2400,");
+  open_document(c, f.train_uri, edited);
+
+  const json r = picture_request(c, 1, f.train_uri)["result"];
+  const std::string html = r["html"];
+  EXPECT_NE(html.find(", zona "), std::string::npos) << "not drawn in Italian";
+  // Each station object, the n-th of its name, has its marks: the plan's,
+  // the profile strip's and the timetable's at least.
+  std::map<std::string, int> seen;
+  for (const json& o : r["objects"]) {
+    const std::string name = o["name"];
+    const std::string id = "data-station=\"" + name + "\" data-nth=\"" +
+                           std::to_string(seen[name]++) + "\"";
+    int marks = 0;
+    for (size_t at = html.find(id); at != std::string::npos;
+         at = html.find(id, at + 1)) {
+      ++marks;
+    }
+    EXPECT_GE(marks, 3) << id;
+    EXPECT_NE(html.find("<tr class=\"timetable-row\" " + id), std::string::npos)
+        << id;
+  }
+  EXPECT_EQ(seen["BRENOLA"], 2);
+  EXPECT_EQ(html.find("data-nth=\"2\""), std::string::npos);
+
+  // The planted code, in the table and at its marker, with its place.
+  const std::string train_name = r["files"][1]["name"];
+  const std::string place = "data-file=\"" + train_name + "\" data-line=\"" +
+                            std::to_string(at + 1) + "\" data-column=\"13\"";
+  EXPECT_NE(html.find("<tr class=\"problem-row stops-build\" " + place),
+            std::string::npos)
+      << html.substr(html.find("problem-row"), 300);
+  EXPECT_NE(html.find("data-code=\"16\" " + place), std::string::npos);
 }
 
 }  // namespace

@@ -89,7 +89,6 @@ TEST_F(installed, lays_out_programs_module_pages_completion_and_documents) {
            "share/bash-completion/completions/scenario",
            "share/doc/scenario-builder/copyright",
            "share/doc/scenario-builder/changelog.gz",
-           "share/scenario-builder/scenario-" SCENARIO_VERSION ".vsix",
            "share/scenario-builder/examples/Valle/Valle_linea.txt",
            "share/scenario-builder/examples/Valle/Valle_R 123-.txt",
            "share/scenario-builder/examples/Tarvena_Olmisco/"
@@ -99,6 +98,10 @@ TEST_F(installed, lays_out_programs_module_pages_completion_and_documents) {
        }) {
     EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
   }
+  // The extension, when the build had the npm tools to make it.
+  const std::string vsix = "scenario-" SCENARIO_VERSION ".vsix";
+  EXPECT_EQ(fs::is_regular_file(prefix() / "share/scenario-builder" / vsix),
+            fs::is_regular_file(fs::path(SCENARIO_BUILD_DIR) / vsix));
   // The module lies in the folder the program looks in, a private folder
   // of the package.
   const fs::path module_dir = prefix() / "bin" / installed_module_dir();

@@ -48,18 +48,20 @@ contents=$(dpkg-deb -c "$deb" |
   awk '$1 !~ /^d/ { mode = $1; owner = $2
     for (i = 0; i < 5; i++) sub(/^[^ ]+ +/, "")
     print mode, owner, $0 }' | sort)
-want=$(sort <<EOF2
+# (The extension only when the build had the npm tools to make it.)
+want=$(sed '/^$/d' <<EOF2 | sort
 -rwxr-xr-x root/root ./usr/bin/scenario
 -rwxr-xr-x root/root ./usr/bin/scenario_builder
 -rw-r--r-- root/root ./usr/lib/$(gcc -print-multiarch 2>/dev/null || dpkg-architecture -qDEB_HOST_MULTIARCH)/scenario-builder/libscenario_window.so
 -rw-r--r-- root/root ./usr/share/bash-completion/completions/scenario
 -rw-r--r-- root/root ./usr/share/doc/scenario-builder/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/scenario-builder/copyright
--rw-r--r-- root/root ./usr/share/scenario-builder/scenario-$version.vsix
 -rw-r--r-- root/root ./usr/share/scenario-builder/examples/Tarvena_Olmisco/Tarvena_Olmisco_IR 4518-.txt
 -rw-r--r-- root/root ./usr/share/scenario-builder/examples/Tarvena_Olmisco/Tarvena_Olmisco_linea.txt
 -rw-r--r-- root/root ./usr/share/scenario-builder/examples/Valle/Valle_R 123-.txt
 -rw-r--r-- root/root ./usr/share/scenario-builder/examples/Valle/Valle_linea.txt
+$([[ ! -f $build/scenario-$version.vsix ]] ||
+  echo "-rw-r--r-- root/root ./usr/share/scenario-builder/scenario-$version.vsix")
 $(for page in "$build"/man/*.1.gz; do
   echo "-rw-r--r-- root/root ./usr/share/man/man1/$(basename "$page")"
 done)
@@ -107,17 +109,20 @@ subcommands=$(bash -c '
   echo "${COMPREPLY[*]}"' _ "$root")
 [[ $subcommands == check ]] || fail "unpacked completion of \"scenario ch\": $subcommands"
 
-# The VS Code extension: the project's version and the descriptions'
-# language, its grammar and its one dependency inside.
+# The VS Code extension, when the build had the npm tools to make it: the
+# project's version and the descriptions' language, its grammar and its one
+# script, bundled (no node_modules tree).
 vsix=$root/usr/share/scenario-builder/scenario-$version.vsix
-manifest=$(unzip -p "$vsix" extension/package.json 2>&1)
-[[ $manifest == *"\"version\": \"$version\""* && $manifest == *'"id": "scenario-description"'* ]] ||
-  fail "the extension's manifest: $manifest"
-listing=$(unzip -l "$vsix" 2>&1)
-for member in extension/syntaxes/scenario-description.tmLanguage.json extension/src/extension.js \
-  extension/node_modules/vscode-languageclient/package.json; do
-  [[ $listing == *"$member"* ]] || fail "the extension lacks $member"
-done
+if [[ -f $build/scenario-$version.vsix ]]; then
+  manifest=$(unzip -p "$vsix" extension/package.json 2>&1)
+  [[ $manifest == *"\"version\": \"$version\""* && $manifest == *'"id": "scenario-description"'* ]] ||
+    fail "the extension's manifest: $manifest"
+  listing=$(unzip -l "$vsix" 2>&1)
+  for member in extension/syntaxes/scenario-description.tmLanguage.json extension/dist/extension.js; do
+    [[ $listing == *"$member"* ]] || fail "the extension lacks $member"
+  done
+  [[ $listing != *extension/node_modules/* ]] || fail "the extension holds a node_modules tree"
+fi
 
 # --- lintian: no error and no warning but those accepted here, each with
 # its reason (none at present).

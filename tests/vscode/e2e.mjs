@@ -7,7 +7,9 @@
 // failed. Environment: CS_URL, WS_FOLDER, SHOT_DIR, CHROME_PROFILE, NODE_PATH
 // (where puppeteer-core is installed), SCENARIO_PROGRAM, COMPARE_DIR (for
 // the command line's files), EDITOR_LOGS (the editor's logs folder, where
-// it keeps the output channels).
+// it keeps the output channels), EDITOR_LANGUAGE (the editor's display
+// language, "en" or "it": the texts looked for are then the catalogue's,
+// the extension's and the command line's in that language).
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
@@ -24,7 +26,38 @@ const line_file = path.join(folder, 'Tarvena_Olmisco_linea.txt');
 const program = process.env.SCENARIO_PROGRAM;
 const compare_dir = process.env.COMPARE_DIR;
 const logs = process.env.EDITOR_LOGS;
+const language = process.env.EDITOR_LANGUAGE || 'en';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const repo = path.join(path.dirname(new URL(import.meta.url).pathname), '../..');
+
+// The Italian of the programs' messages, from po/it.po (entries without a
+// context).
+function catalogue(file) {
+  const found = new Map();
+  const unquote = (lines) => lines.map((l) => JSON.parse(l.replace(/^(msgid|msgstr) /, ''))).join('');
+  for (const entry of fs.readFileSync(file, 'utf8').split(/\n\n+/)) {
+    const lines = entry.split('\n').filter((l) => !l.startsWith('#'));
+    if (lines.some((l) => l.startsWith('msgctxt'))) continue;
+    const at = lines.findIndex((l) => l.startsWith('msgstr '));
+    const id = unquote(lines.slice(0, at).filter((l) => /^(msgid |")/.test(l)));
+    const text = unquote(lines.slice(at).filter((l) => /^(msgstr |")/.test(l)));
+    if (id && text && !found.has(id)) found.set(id, text);
+  }
+  return found;
+}
+const italian = language === 'it';
+const po = italian ? catalogue(path.join(repo, 'po/it.po')) : new Map();
+const read_json = (f) => JSON.parse(fs.readFileSync(path.join(repo, 'editors/vscode', f), 'utf8'));
+const bundle = italian ? read_json('l10n/bundle.l10n.it.json') : {};
+const nls = read_json(italian ? 'package.nls.it.json' : 'package.nls.json');
+// A message of the programs, its %s filled in order.
+const tr = (msgid, ...args) => args.reduce((t, a) => t.replace(/%[sd]/, String(a)), po.get(msgid) ?? msgid);
+// A message of the extension, its {N} filled.
+const l10n = (m, ...args) => (bundle[m] ?? m).replace(/\{(\d+)\}/g, (_, n) => String(args[Number(n)]));
+// A command as the palette shows it.
+const command_title = (key) => `Scenario: ${nls['command.' + key]}`;
+// The command line in the editor's language.
+const language_env = italian ? { LANGUAGE: 'it_IT', LC_ALL: 'it_IT.UTF-8' } : { LC_ALL: 'C.UTF-8', LANGUAGE: '' };
 
 let passed = 0;
 let failed = 0;
@@ -124,14 +157,16 @@ async function panel_lines(page) {
 }
 
 // What the extension wrote to its output channel `name`: the editor keeps
-// each channel in a file of its logs folder.
+// each channel in a file of its logs folder, named without the characters
+// a file name cannot hold.
 function channel_text(name) {
+  const file_name = name.replace(/[<>:"/\\|?*]/g, '');
   const found = [];
   const walk = (dir) => {
     for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
       const p = path.join(dir, e.name);
       if (e.isDirectory()) walk(p);
-      else if (/^\d+-/.test(e.name) && e.name.replace(/^\d+-/, '') === `${name}.log`) found.push(p);
+      else if (/^\d+-/.test(e.name) && e.name.replace(/^\d+-/, '') === `${file_name}.log`) found.push(p);
     }
   };
   if (fs.existsSync(logs)) walk(logs);
@@ -173,7 +208,8 @@ function toasts(page) {
 // `scenario ARGS` from the command line: its status, output and error.
 function command_line(args) {
   try {
-    return { status: 0, stdout: execFileSync(program, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }) };
+    return { status: 0, stdout: execFileSync(program, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'],
+      env: { ...process.env, ...language_env } }) };
   } catch (e) {
     return { status: e.status, stdout: e.stdout || '', stderr: e.stderr || '' };
   }
@@ -203,6 +239,19 @@ async function run(page) {
   status = await status_items(page);
   check('language mode', status.includes('Scenario description'), status.join(' | '));
   check('Windows 1252 and CRLF', status.includes('Windows 1252') && status.includes('CRLF'), status.join(' | '));
+  // No program on PATH and no setting: the extension runs the one it
+  // carries, and says so.
+  const carried = l10n('Using {0}, the extension\'s own copy.', '@').split('@');
+  let named = '';
+  await until_true(() => {
+    const log = channel_text('Scenario');
+    const at = log.indexOf(carried[0]);
+    named = at < 0 ? '' : log.slice(at + carried[0].length, log.indexOf(carried[1], at));
+    return named !== '';
+  }, 10000);
+  check('the output channel names the program the extension carries',
+    /\/extensions\/scenario-builder\.scenario-[^/]*\/bin\/scenario$/.test(named) && fs.existsSync(named),
+    named || channel_text('Scenario').slice(0, 300));
 
   const first_station = line_of(train_file, 'stazione,');
   await go_to(page, first_station, 1);
@@ -238,10 +287,10 @@ async function run(page) {
   await go_to(page, other_signal, 14);
   await keys(page, 'Control', 'KeyK');
   await keys(page, 'Control', 'KeyI');
-  ok = await page.waitForFunction(() => {
+  ok = await page.waitForFunction((p) => {
     const h = document.querySelector('.monaco-hover:not(.hidden)');
-    return h && /cell \d+/.test(h.innerText);
-  }, { timeout: 15000 }).then(() => true, () => false);
+    return h && new RegExp(p).test(h.innerText);
+  }, { timeout: 15000 }, tr('cell %s', '\\d+')).then(() => true, () => false);
   const hover = await page.$eval('.monaco-hover', (h) => h.innerText.replace(/\s+/g, ' ')).catch(() => '');
   check('hover on a signal position', ok, hover.slice(0, 160));
   await shot(page, '3-hover');
@@ -249,12 +298,12 @@ async function run(page) {
 
   // --- The quick fix removes its warning: a record written twice.
   const repeated = line_of(train_file, 'velocita,   49700,') + 1;
-  const same_as = `the same record as line ${repeated - 1} `;
+  const same_as = `${tr('the same record as line %s', repeated - 1)} `;
   rows = await problem_rows(page);
   const repeated_before = rows.filter((r) => r.includes(same_as)).length;
   await go_to(page, repeated, 1);
   await keys(page, 'Control', 'Period');
-  const fix_title = 'Remove the repeated record';
+  const fix_title = tr('Remove the repeated record');
   ok = await page.waitForFunction((t) => [...document.querySelectorAll('.action-widget .monaco-list-row')]
     .some((e) => e.innerText.includes(t)), { timeout: 15000 }, fix_title).then(() => true, () => false);
   await shot(page, '4-quick-fix-menu');
@@ -339,7 +388,7 @@ async function run(page) {
 
   // --- The live picture.
   await open_file(page, '4518-.txt');
-  await command(page, 'Scenario: Show picture');
+  await command(page, command_title('showPicture'));
   const frame = await picture_frame(page, 30000);
   await sleep(500);
   const drawn = frame ? await frame.$$eval('.plan-station-label, .timetable-row td', (e) => e.map((x) => x.textContent)) : [];
@@ -446,7 +495,7 @@ async function compile_and_time(page) {
   const log_before = channel_text('Scenario').length;
   let started, released;
   try {
-    await command(page, 'Scenario: Compile');
+    await command(page, command_title('compile'));
     started = await until_true(() => channel_text('Scenario').slice(log_before).includes('$ scenario compile '), 30000);
     await sleep(1500);
   } finally {
@@ -459,13 +508,14 @@ async function compile_and_time(page) {
   await until_true(async () => (toast = (await toasts(page)).find((t) => t.startsWith(named))) !== undefined, 60000);
   const told_at = Date.now();
   await shot(page, '8-compile');
-  await until_true(() => /\nstatus -?\d+: /.test(channel_text('Scenario').slice(log_before)), 5000);
+  const status_word = l10n('status {0}: {1}', '@', '').split('@')[0];
+  await until_true(() => channel_text('Scenario').slice(log_before).includes(`\n${status_word}`), 5000);
   // The channel also holds the server's log: what the command wrote starts
   // with the command line.
   const after = channel_text('Scenario').slice(log_before);
   const log = after.slice(Math.max(after.indexOf('$ scenario compile '), 0));
   check('Compile waits for the run that holds the folder, and says so',
-    started && toast && told_at >= released && log.includes(`waiting for another run in ${folder} to finish`),
+    started && toast && told_at >= released && log.includes(tr('waiting for another run in %s to finish', folder)),
     `told ${told_at - released} ms after the folder was let go; ${JSON.stringify(log.slice(0, 400))}`);
 
   // The same pair from the command line, in a folder of its own.
@@ -479,7 +529,7 @@ async function compile_and_time(page) {
   const line_copy = copy(line_file), train_copy = copy(train_file);
   const names = ['--route', 'Tarvena_Olmisco', '--train', 'IR 4518'];
   const cli = command_line(['compile', line_copy, train_copy, '-o', path.join(compare_dir, 'out'), ...names]);
-  const meaning = { 0: 'compiled cleanly', 1: 'compiled, with codes recorded' }[cli.status] || `status ${cli.status}`;
+  const meaning = tr({ 0: 'compiled cleanly', 1: 'compiled, with codes recorded' }[cli.status] || `status ${cli.status}`);
   check('Compile says how it went, as the command line ends', toast && toast.includes(meaning) && toast.includes(folder),
     `command line status ${cli.status}; "${toast}"`);
   const written = fs.readdirSync(path.join(compare_dir, 'out'));
@@ -492,26 +542,29 @@ async function compile_and_time(page) {
 
   check('the output of Compile shows the command and the status',
     log.startsWith(`$ scenario compile ${line_file} ${train_file} -o ${folder} --route Tarvena_Olmisco --train IR 4518\n`) &&
-    log.includes(`\nstatus ${cli.status}: ${meaning}\n`), JSON.stringify(log.slice(-200)));
+    log.includes(`\n${l10n('status {0}: {1}', cli.status, meaning)}\n`), JSON.stringify(log.slice(-200)));
   await show_channel(page, 'Scenario');
   await sleep(800);
   await shot(page, '8b-compile-output');
 
   // Timing: the table in its output panel, as `scenario timing` prints it.
   await open_file(page, '4518-.txt');
-  await command(page, 'Scenario: Timing');
-  await page.waitForFunction(() => [...document.querySelectorAll('.part.panel .view-line')]
-    .some((l) => /^from\s.*verdict/.test(l.textContent.replace(/\u00a0/g, ' '))), { timeout: 30000 }).catch(() => {});
+  await command(page, command_title('timing'));
+  await page.waitForFunction((from, verdict) => [...document.querySelectorAll('.part.panel .view-line')]
+    .some((l) => new RegExp(`^${from}\\s.*${verdict}`).test(l.textContent.replace(/\u00a0/g, ' '))),
+  { timeout: 30000 }, tr('from'), tr('verdict')).catch(() => {});
   await sleep(500);
   const shown = (await panel_lines(page)).filter((l) => l.trim() !== '');
   // Timing writes nothing: it reads the files in place, as the command does.
   const table = command_line(['timing', line_file, train_file, ...names]);
-  await until_true(() => channel_text('Scenario timing') === table.stdout, 5000);
+  const timing_channel = l10n('Scenario timing');
+  await until_true(() => channel_text(timing_channel) === table.stdout, 5000);
   const expected = table.stdout.split('\n').filter((l) => l.trim() !== '');
-  const legs = shown.filter((l) => / (ok|tight|slack|impossible)\s*$/.test(l));
+  const verdicts = ['ok', 'tight', 'slack', 'impossible'].map((v) => tr(v)).join('|');
+  const legs = shown.filter((l) => new RegExp(` (${verdicts})\\s*$`).test(l));
   check('Timing shows what scenario timing prints, byte for byte', table.status === 0 && expected.length > 2 &&
-    channel_text('Scenario timing') === table.stdout,
-    `command line status ${table.status}; shown ${JSON.stringify(channel_text('Scenario timing').slice(0, 120))}`);
+    channel_text(timing_channel) === table.stdout,
+    `command line status ${table.status}; shown ${JSON.stringify(channel_text(timing_channel).slice(0, 120))}`);
   check('the table names the stations and gives each leg a verdict',
     legs.length === 6 && legs[0].startsWith('TARVENA ') && legs[5].includes(' OLMISCO '),
     JSON.stringify(legs.map((l) => l.replace(/\s+/g, ' '))));

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# The editor test: the build's extension installed in the browser-hosted VS
-# Code (installed into .tools/ by scripts/setup), driven in chromium by
-# e2e.mjs on the build's pair of descriptions with an accented station name.
-# Every wait is bounded; code-server is stopped by its process group; the
-# screenshots stay in BUILD/vscode-e2e/screenshots.
-#   run_e2e.sh BUILD_DIR
+# The editor test: the build's linux-x64 extension, which carries the
+# build's `scenario`, installed in the browser-hosted VS Code (installed into
+# .tools/ by scripts/setup) with no `scenario` on PATH and no setting, and
+# driven in chromium by e2e.mjs on the build's pair of descriptions with an
+# accented station name. With LANGUAGE "it" the editor's display language
+# is Italian. Every wait is bounded; code-server is stopped by its process
+# group; the screenshots stay in BUILD/vscode-e2e[-LANGUAGE]/screenshots.
+#   run_e2e.sh BUILD_DIR [LANGUAGE]
 set -uo pipefail
-build=$(cd "${1:?usage: run_e2e.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: run_e2e.sh BUILD_DIR [LANGUAGE]}" && pwd)
+language=${2:-en}
 here=$(cd "$(dirname "$0")" && pwd)
 tools=$here/../../.tools
 code_server=$tools/code-server/node_modules/.bin/code-server
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-vsix=$build/scenario-$version.vsix
+vsix=$build/scenario-linux-x64-$version.vsix
 for need in "$code_server" "$tools/e2e/node_modules/puppeteer-core" "$vsix" \
   "$build/scenario" "$build/write_build_pair" /usr/bin/chromium; do
   [[ -e $need ]] || {
@@ -21,19 +24,20 @@ for need in "$code_server" "$tools/e2e/node_modules/puppeteer-core" "$vsix" \
 done
 
 work=$build/vscode-e2e
+[[ $language == en ]] || work=$work-$language
 rm -rf "$work"
 mkdir -p "$work/ws" "$work/user/User" "$work/extensions" "$work/screenshots" "$work/chrome"
-# The program through the scenario.path setting: the editor's extension host
-# does not see this shell's PATH.
+# No scenario.path: the extension runs the program it carries.
 node -e '
-  const fs = require("fs"), [from, to, program] = process.argv.slice(1);
+  const fs = require("fs"), [from, to] = process.argv.slice(1);
   const s = JSON.parse(fs.readFileSync(from, "utf8"));
-  s["scenario.path"] = program;
   // The messages to and from the server, so that the test can tell what
   // the server published from what the editor shows.
   s["scenario.trace.server"] = "verbose";
   fs.writeFileSync(to, JSON.stringify(s, null, 2));' \
-  "$here/settings.json" "$work/user/User/settings.json" "$build/scenario"
+  "$here/settings.json" "$work/user/User/settings.json"
+# Nothing on the editor's PATH holds a `scenario`.
+bare_path=$(tr ':' '\n' <<<"$PATH" | while read -r dir; do [[ -e $dir/scenario ]] || echo "$dir"; done | paste -sd:)
 "$build/write_build_pair" "$work/ws" || exit 70
 # An accented station name, as Windows-1252 bytes (0xC0), a quoted one, and
 # a record written twice (a warning with a quick fix).
@@ -51,10 +55,21 @@ if ! timeout 120 "$code_server" "${flags[@]}" --install-extension "$vsix" >"$wor
   exit 1
 fi
 
+# Another display language needs a language pack: a stand-in, registered
+# in the user data as an installed pack would be, which translates nothing
+# of VS Code's own (its menus stay English) but makes the language the
+# editor's, as extensions see it.
+if [[ $language != en ]]; then
+  mkdir -p "$work/language-pack"
+  printf '{"version": "1.0.0", "contents": {}}\n' >"$work/language-pack/main.i18n.json"
+  printf '{"%s": {"hash": "e2e", "label": "%s", "extensions": [{"extensionIdentifier": {"id": "scenario-test.language-pack"}, "version": "1.0.0"}], "translations": {"vscode": "%s"}}}\n' \
+    "$language" "$language" "$work/language-pack/main.i18n.json" >"$work/user/languagepacks.json"
+fi
+
 port=$((20000 + RANDOM % 20000))
 # A gallery at a dead address, so that nothing is fetched.
-EXTENSIONS_GALLERY='{"serviceUrl":"http://127.0.0.1:9/gallery"}' \
-  setsid "$code_server" "${flags[@]}" --auth none --bind-addr "127.0.0.1:$port" \
+EXTENSIONS_GALLERY='{"serviceUrl":"http://127.0.0.1:9/gallery"}' PATH=$bare_path \
+  setsid "$code_server" "${flags[@]}" --locale "$language" --auth none --bind-addr "127.0.0.1:$port" \
   --disable-telemetry --disable-update-check --disable-workspace-trust \
   >"$work/code-server.log" 2>&1 &
 server=$!
@@ -68,7 +83,7 @@ done
 started=$(date +%s)
 CS_URL=http://127.0.0.1:$port WS_FOLDER=$work/ws SHOT_DIR=$work/screenshots \
   SCENARIO_PROGRAM=$build/scenario COMPARE_DIR=$work/command-line EDITOR_LOGS=$work/user/logs \
-  CHROME_PROFILE=$work/chrome NODE_PATH=$tools/e2e/node_modules \
+  CHROME_PROFILE=$work/chrome NODE_PATH=$tools/e2e/node_modules EDITOR_LANGUAGE=$language \
   timeout 420 node "$here/e2e.mjs"
 status=$?
 echo "editor test: status $status after $(($(date +%s) - started)) s; screenshots in $work/screenshots"
