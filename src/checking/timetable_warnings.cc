@@ -122,11 +122,11 @@ void timetable_warnings(const record_list& records, const scenario_model& m,
              say(N_("the brakes cannot hold %s km/h on the %s per mille fall "
                     "from %s (%s m/s^2 against gravity's %s m/s^2): the leg "
                     "from %s cannot be run within its limits; train %s"),
-                 fixed(std::floor(u.speed_kmh), 0),
-                 fixed(-u.gradient_permille, 0),
+                 tr.number(std::floor(u.speed_kmh), 0),
+                 tr.number(-u.gradient_permille, 0),
                  utf8_to_windows1252(format_km(u.fall_from_m), nullptr),
-                 fixed(u.braking_ms2, 2),
-                 fixed(-gravity_ms2 * u.gradient_permille / 1000, 3),
+                 tr.number(u.braking_ms2, 2),
+                 tr.number(-gravity_ms2 * u.gradient_permille / 1000, 3),
                  line.points[l.from].name, train_summary(p.train, tr)),
              rec->in, rec->place(13), line.points[l.to].position_m});
       }
