@@ -103,6 +103,10 @@ if(NOT WIN32)
                 ${CMAKE_BINARY_DIR}/packaging/changelog.gz
           DESTINATION share/doc/${scenario_package})
 
+  # --- The manual as HTML pages, beside them.
+  include(cmake/install_manual.cmake)
+  scenario_manual_html(share/doc/${scenario_package}/html)
+
   # --- The Debian package (cpack -G DEB), dependencies from dpkg-shlibdeps.
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME ${scenario_package})
@@ -132,6 +136,12 @@ draws compiled scenarios.")
     "SCENARIO_BUILD_DIR=\"${CMAKE_BINARY_DIR}\";SCENARIO_CMAKE_COMMAND=\"${CMAKE_COMMAND}\";SCENARIO_VERSION=\"${PROJECT_VERSION}\"")
   # The install test installs the build: everything installed is built first.
   add_dependencies(scenario_tests scenario_manpages scenario_changelog scenario_vsix)
+  if(scenario_manual_html_dir)
+    add_dependencies(scenario_tests scenario_manual_html)
+    add_test(NAME docs.html_links
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/docs/html_links_test.sh ${CMAKE_SOURCE_DIR}
+              ${scenario_manual_html_dir})
+  endif()
   # The package is made of the release build; a sanitized build is none.
   if(NOT SCENARIO_SANITIZE)
     add_test(NAME packaging.debian_package
