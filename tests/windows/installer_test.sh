@@ -48,7 +48,7 @@ end_session
 
 user_path() {
   wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' |
-    awk '$1 == "Path" { sub(/^[^ ]+ +[^ ]+ +/, ""); print }'
+    awk '$1 == "Path" { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'
 }
 
 # --- The silent installation.
