@@ -28,6 +28,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY "Scenario builder")
 # The installer takes every component but the zip's notes.
 file(WRITE ${CMAKE_BINARY_DIR}/installer_config.cmake
 "if(CPACK_GENERATOR STREQUAL \"NSIS\")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_INSTALL_CMAKE_PROJECTS \"${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/\")
 endif()
 ")

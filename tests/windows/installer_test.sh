@@ -74,7 +74,7 @@ path=$(user_path)
 # `code --install-extension`.
 shopt -s nullglob
 vsix=("$programs"/*win32-x64*.vsix)
-calls=$(tr -d '\r' <"$code_dir/calls.txt" 2>/dev/null)
+calls=$(tr -d '\r' 2>/dev/null <"$code_dir/calls.txt")
 if ((${#vsix[@]})); then
   [[ $calls == "--install-extension \"C:\\users\\$user\\AppData\\Local\\Programs\\Scenario builder\\$(basename "${vsix[0]}")\" --force" ]] ||
     fail "VS Code was asked: $calls"
