@@ -114,6 +114,10 @@ if(NOT WIN32)
                 ${CMAKE_BINARY_DIR}/packaging/changelog.gz
           DESTINATION share/doc/${scenario_package})
 
+  # --- The manual as HTML pages, beside them.
+  include(cmake/install_manual.cmake)
+  scenario_manual_html(share/doc/${scenario_package}/html)
+
   # --- The Debian package (cpack -G DEB), dependencies from dpkg-shlibdeps.
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME ${scenario_package})
@@ -149,6 +153,12 @@ draws compiled scenarios.")
       COMMAND ${CMAKE_SOURCE_DIR}/tests/vscode/packages_test.sh ${PROJECT_VERSION}
               ${scenario_vsix_file} ${CMAKE_BINARY_DIR}/scenario-linux-x64-${PROJECT_VERSION}.vsix
               $<TARGET_FILE:scenario_tool>)
+  endif()
+  if(scenario_manual_html_dir)
+    add_dependencies(scenario_tests scenario_manual_html)
+    add_test(NAME docs.html_links
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/docs/html_links_test.sh ${CMAKE_SOURCE_DIR}
+              ${scenario_manual_html_dir})
   endif()
   # The package is made of the release build; a sanitized build is none.
   if(NOT SCENARIO_SANITIZE)

@@ -92,10 +92,16 @@ target_link_libraries(window_probe PRIVATE scenario)
 target_link_options(window_probe PRIVATE -municode)
 
 # The download: scenario-VERSION-windows-x86_64.zip holding both programs,
-# the README, the manual's pages (docs/NAME.txt) and a short note on their
-# use, as Windows text (CR LF), and the example pairs (examples/).
-file(GLOB scenario_manual_pages RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/docs/*.md)
+# the manual as HTML pages (manual/index.html; without pandoc its pages as
+# docs/NAME.txt), and the README and a short note on their use, as Windows
+# text (CR LF), the example pairs (examples/); and the installer of the same (cmake/installer.cmake).
+include(cmake/install_manual.cmake)
+scenario_manual_html(manual)
+set(scenario_manual_pages "")
+if(NOT scenario_manual_html_dir)
+  file(GLOB scenario_manual_pages RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/docs/*.md)
+endif()
 foreach(text README.md cmake/windows_how_to_use.txt ${scenario_manual_pages})
   # A change of the text configures again, so the zip never ships an old one.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -105,16 +111,19 @@ foreach(text README.md cmake/windows_how_to_use.txt ${scenario_manual_pages})
   string(REPLACE "\n" "\r\n" content "${content}")
   get_filename_component(stem ${text} NAME_WE)
   get_filename_component(folder ${text} DIRECTORY)
+  # The README and the note speak of the zip: the installer leaves them out.
   if(folder STREQUAL "docs")
     set(destination docs)
+    set(component Unspecified)
   else()
     set(destination .)
+    set(component zip)
     string(TOUPPER ${stem} stem)
     string(REPLACE "WINDOWS_HOW_TO_USE" "HOW_TO_USE" stem ${stem})
   endif()
   file(WRITE ${CMAKE_BINARY_DIR}/zip_texts/${destination}/${stem}.txt "${content}")
   install(FILES ${CMAKE_BINARY_DIR}/zip_texts/${destination}/${stem}.txt
-          DESTINATION ${destination})
+          DESTINATION ${destination} COMPONENT ${component})
 endforeach()
 install(TARGETS scenario_builder scenario_tool RUNTIME DESTINATION .)
 # The example pairs, Windows text already.
@@ -130,6 +139,7 @@ if(TARGET scenario_vsix)
   install(FILES ${scenario_vsix_win32_file} DESTINATION .)
 endif()
 set(CPACK_GENERATOR ZIP)
+include(cmake/installer.cmake)
 set(CPACK_PACKAGE_NAME scenario)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME scenario-${PROJECT_VERSION}-windows-x86_64)

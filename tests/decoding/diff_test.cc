@@ -147,10 +147,10 @@ TEST(diff_scenarios, a_changed_curve_is_one_range_per_coordinate) {
   ASSERT_EQ(d.size(), 2u) << ::testing::PrintToString(d);
   for (int coord = 0; coord < 2; ++coord) {
     const std::string& l = d[coord];
-    EXPECT_TRUE(l.starts_with(std::string("plan metres 301–9998: ") +
-                              (coord == 0 ? "x" : "y") +
-                              " differs in 9698 metres (largest "))
-        << l;
+    std::string start = "plan metres 301–9998: ";
+    start += coord == 0 ? 'x' : 'y';
+    start += " differs in 9698 metres (largest ";
+    EXPECT_TRUE(l.starts_with(start)) << l;
     EXPECT_TRUE(l.ends_with(" at metre 9998)")) << l;
   }
 }

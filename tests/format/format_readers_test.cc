@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/record_kinds.h"
+#include "testing/build_paths.h"
 
 namespace scenario {
 namespace {

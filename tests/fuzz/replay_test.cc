@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/targets.h"
+#include "testing/build_paths.h"
 #include "testing/temp_dir.h"
 
 namespace scenario::fuzz {

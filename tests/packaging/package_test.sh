@@ -68,6 +68,10 @@ done)
 $(for page in "$build"/man/it/*.1.gz; do
   echo "-rw-r--r-- root/root ./usr/share/man/it/man1/$(basename "$page")"
 done)
+$([[ -d $build/manual_html ]] && (cd "$build/manual_html" && find . -type f | sort) |
+  while read -r file; do
+    echo "-rw-r--r-- root/root ./usr/share/doc/scenario-builder/html/${file#./}"
+  done)
 EOF2
 )
 [[ $contents == "$want" ]] || fail "contents:
@@ -122,6 +126,14 @@ if [[ -f $build/scenario-$version.vsix ]]; then
     [[ $listing == *"$member"* ]] || fail "the extension lacks $member"
   done
   [[ $listing != *extension/node_modules/* ]] || fail "the extension holds a node_modules tree"
+fi
+
+# The manual as HTML, when the build made it: its contents page, a page of
+# a subcommand and the picture.
+if [[ -d $build/manual_html ]]; then
+  for file in index.html docs/index.html docs/check.html docs/vscode.png; do
+    [[ -s $root/usr/share/doc/scenario-builder/html/$file ]] || fail "the HTML manual lacks $file"
+  done
 fi
 
 # --- lintian: no error and no warning but those accepted here, each with

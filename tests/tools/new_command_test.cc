@@ -14,6 +14,7 @@
 #include "sources/dati_treno.h"
 #include "sources/source_names.h"
 #include "sources/starter_pair.h"
+#include "testing/build_paths.h"
 #include "testing/process.h"
 #include "testing/temp_dir.h"
 
