@@ -92,8 +92,8 @@ class translated_formatter : public CLI::Formatter {
 // The placeholders the tools' help names its positional arguments and values
 // by, each its own label.
 constexpr const char* placeholder_words[] = {
-    N_("LINE"),  N_("TRAIN"), N_("INPUTS"), N_("DIR"),
-    N_("DIR_A"), N_("DIR_B"), N_("FILE"),   N_("SECONDS"),
+    N_("LINE"),  N_("TRAIN"), N_("INPUTS"),  N_("DIR"),   N_("DIR_A"),
+    N_("DIR_B"), N_("FILE"),  N_("SECONDS"), N_("ROUTE"),
 };
 
 // The headings and placeholders the library's help prints, by the key the

@@ -48,8 +48,11 @@ it() { LANGUAGE= LC_ALL= LC_MESSAGES= LANG=it_IT.UTF-8 "$@"; }
 # The English words in FILE's text, after what is no word of either
 # language: -W names, record keys, codes' names, paths of this test, the
 # scenario's own names (upper case) and units.
+# The subcommands' names count as names too.
 warning_names=$(LANGUAGE= LC_ALL=C "$tool" check --list-warnings |
   awk '/^-W/ { print substr($1, 3) }' | tr '\n' ' ')
+warning_names+=" "$(LANGUAGE= LC_ALL=C "$tool" --help |
+  awk '/^Subcommands:/ { on = 1; next } on && /^  [a-z]/ { print $1 }' | tr '\n' ' ')
 english_in() {
   WORK=$work NAMES=$warning_names perl -CSD -0777 -ne '
     s/\Q$ENV{WORK}\E\S*//g;

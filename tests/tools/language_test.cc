@@ -13,6 +13,7 @@
 #include "checking/faulty_pair.h"
 #include "output/folder_lock.h"
 #include "sources/sources.h"
+#include "testing/compiled_scenarios.h"
 #include "testing/process.h"
 #include "testing/sarif_validator.h"
 #include "testing/temp_dir.h"
@@ -139,8 +140,8 @@ TEST(language, text_findings_read_in_italian_with_their_names) {
   EXPECT_NE(it.err.find("(progressiva 1+500, 1500 m)"), std::string::npos);
   EXPECT_NE(it.err.find("attenzione: "), std::string::npos);
   EXPECT_NE(it.err.find(" [-Wspeed-board-unmatched]"), std::string::npos);
-  EXPECT_TRUE(en.err.ends_with("\n9 errors, 1 warning\n")) << en.err;
-  EXPECT_TRUE(it.err.ends_with("\n9 errori, 1 avvertimento\n")) << it.err;
+  EXPECT_TRUE(en.err.ends_with("\n9 errors, 2 warnings\n")) << en.err;
+  EXPECT_TRUE(it.err.ends_with("\n9 errori, 2 avvertimenti\n")) << it.err;
 }
 
 TEST(language, warnings_read_in_italian_and_keep_their_switches) {
@@ -228,17 +229,20 @@ TEST(language, help_and_usage_errors_in_italian_keep_their_statuses) {
   }
 
   // A value outside its range names the option, the value and the range.
-  const std::vector<std::string> many_cars = {"timing", "x", "--cars", "200"};
+  temp_dir dir;
+  testing::write_every_kind(dir.path(), "Prova", "T1");
+  const std::vector<std::string> many_cars = {"timing", dir.path().string(),
+                                              "--cars", "200"};
   const process_result e = tool_in(english, many_cars);
   const process_result i = tool_in(italian, many_cars);
   EXPECT_EQ(e.status, 64);
   EXPECT_EQ(i.status, 64);
-  EXPECT_TRUE(
-      e.err.starts_with("scenario: --cars: Value 200 not in range 0 to 100\n"))
-      << e.err;
-  EXPECT_TRUE(i.err.starts_with(
-      "scenario: --cars: il valore 200 non è compreso tra 0 e 100\n"))
-      << i.err;
+  EXPECT_EQ(e.err,
+            "scenario timing: --cars must be a whole number from 0 to 100; it "
+            "is 200\n");
+  EXPECT_EQ(i.err,
+            "scenario timing: --cars deve essere un numero intero da 0 a 100; "
+            "vale 200\n");
 }
 
 // What the compiler adds to a code's meaning, and why a file cannot be
