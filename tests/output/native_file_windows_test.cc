@@ -96,18 +96,27 @@ TEST(windows_files, compile_takes_its_paths_wide) {
         << name;
   }
 
-  // The check names the file as a URI with its drive, in UTF-8.
+  // The check names the file as a URI with its drive, in UTF-8: the pair's
+  // own warnings stand on the line description in the accented folder.
   const process_result sarif =
       testing::run_program({SCENARIO_TOOL_PATH, "check", "--format", "sarif",
-                            linea.string(), (dir / "missing.txt").string()});
-  EXPECT_EQ(sarif.status, 1);
-  std::string want_uri = "file:///" + (dir / "missing.txt").string();
+                            linea.string(), treno.string()});
+  EXPECT_EQ(sarif.status, 0) << sarif.err;
+  std::string want_uri = "file:///" + linea.string();
   for (char& c : want_uri) c = c == '\\' ? '/' : c;
   const size_t at = want_uri.find("Citt\xc3\xa0");
   ASSERT_NE(at, std::string::npos);
   want_uri.replace(at, 6, "Citt%C3%A0");
   EXPECT_NE(sarif.out.find("\"uri\": \"" + want_uri + "\""), std::string::npos)
       << sarif.out;
+
+  // A missing train is named before anything is compiled.
+  const process_result missing =
+      testing::run_program({SCENARIO_TOOL_PATH, "check", linea.string(),
+                            (dir / "missing.txt").string()});
+  EXPECT_EQ(missing.status, 66);
+  EXPECT_NE(missing.err.find("missing.txt: no such file"), std::string::npos)
+      << missing.err;
 }
 
 // A folder the user may not write to, holding the six files of an earlier
