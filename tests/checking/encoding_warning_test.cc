@@ -68,9 +68,10 @@ TEST(encoding_warning, a_utf8_name_is_reported_once_at_its_first_line) {
   EXPECT_FALSE(w[0]->is_error);
   const std::string_view source = r.source_of(*w[0]);
   EXPECT_EQ(source.substr(w[0]->at.column - 1, w[0]->at.length), "\xC3\x80");
-  // The message is 8-bit text: the meant line holds the one byte of À.
+  // The message says what was meant, in UTF-8 like every message.
   const std::string message = w[0]->message(translator());
-  EXPECT_NE(message.find("CITT\xC0 D'ES\xC8\""), std::string::npos) << message;
+  EXPECT_NE(message.find("CITT\xC3\x80 D'ES\xC3\x88\""), std::string::npos)
+      << message;
   EXPECT_NE(message.find("scenario fmt --from-utf8"), std::string::npos);
   // The rest of the check is as before.
   EXPECT_EQ(r.errors, 0);
