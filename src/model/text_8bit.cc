@@ -283,7 +283,7 @@ std::string utf8_description_to_windows1252(
     std::string_view text, std::vector<unencodable_char>* lacking) {
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
+  size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < text.size()) {
     i = append_run(out, text, i, 0, last_ascii);
     if (i == text.size()) break;

@@ -83,7 +83,9 @@ std::string utf8_to_printable(std::string_view text);
 std::optional<size_t> first_utf8_sequence(std::string_view text);
 
 // The Windows-1252 bytes of `text`, a description saved as UTF-8: each
-// character becomes the byte that stands for it in the code page. A
+// character becomes the byte that stands for it in the code page, and a
+// byte-order mark that opens the text, an editor's mark of UTF-8, is
+// dropped. A
 // character the code page lacks (U+0080 to U+009F among them, save the five
 // bytes it leaves undefined) or a byte that is no UTF-8 is listed in
 // `lacking` with its offset in `text`; the result is then not to be used.
