@@ -64,6 +64,12 @@ constexpr named_number train_numbers[] = {
     {"deceleration_at_100_ms2", "--deceleration",
      &train_parameters::deceleration_at_100_ms2, 0.05, 1.5, "m/s^2",
      &train_options::deceleration},
+    {"passenger_deceleration_ms2", "--passenger-deceleration",
+     &train_parameters::passenger_deceleration_ms2, 0.05, 1.5, "m/s^2",
+     &train_options::passenger_deceleration},
+    {"freight_deceleration_ms2", "--freight-deceleration",
+     &train_parameters::freight_deceleration_ms2, 0.05, 1.5, "m/s^2",
+     &train_options::freight_deceleration},
     {"cant_mm", "--cant", &train_parameters::cant_mm, 0, 200, "mm",
      &train_options::cant},
     {"cant_deficiency_mm", "--cant-deficiency",
@@ -403,6 +409,8 @@ bool apply_options(const train_options& o, running_parameters& p,
 
 bool valid_deceleration(const train_parameters& t, const translator& tr,
                         std::string* why) {
+  // The rolling stock's figures were each checked where they came in.
+  if (t.braking_of_stock()) return true;
   const double b = t.deceleration_ms2();
   if (b >= least_deceleration_ms2 && b <= most_deceleration_ms2) return true;
   return fail(
@@ -426,6 +434,75 @@ bool valid_totals(const train_parameters& t, const translator& tr,
       return fail(why, tr.format("the train's totals are out of range (mass "
                                  "%s t, length %s m)",
                                  num(t.mass_t()), num(t.length_m())));
+    }
+  }
+  return true;
+}
+
+// The values a rolling-stock file gives, over the scenario's: the
+// scenario's cars and braked mass give way to the file's vehicles.
+bool take_rolling_stock(const std::string& text, train_parameters& t,
+                        const translator& tr, std::string* why) {
+  consist c;
+  if (!read_rolling_stock(text, c, tr, why)) return false;
+  if (c.top_speed_kmh > 0) t.max_speed_kmh = c.top_speed_kmh;
+  t.stock = std::move(c);
+  return true;
+}
+
+// The values of the locomotive-and-cars train, which a rolling-stock file
+// describes by its vehicles instead, by JSON name and option; the power
+// and the maximum effort, which its tables replace when it has them.
+constexpr std::string_view replaced_by_vehicles[] = {"cars",
+                                                     "loco_mass_t",
+                                                     "loco_length_m",
+                                                     "car_mass_t",
+                                                     "car_length_m",
+                                                     "davis_a_n_per_t",
+                                                     "davis_b_n_per_t_per_ms",
+                                                     "air_front_n_per_ms2",
+                                                     "air_per_car_n_per_ms2",
+                                                     "loco_inertia_factor",
+                                                     "car_inertia_factor"};
+constexpr std::string_view replaced_by_tables[] = {"power_kw",
+                                                   "max_tractive_effort_kn"};
+
+// False, with why, when `key` (named `shown`) gives what the rolling
+// stock already gives: the two would contradict each other.
+bool stock_leaves(const train_parameters& t, std::string_view key,
+                  const std::string& shown, const translator& tr,
+                  std::string* why) {
+  if (!t.stock) return true;
+  for (std::string_view k : replaced_by_vehicles) {
+    if (k == key) {
+      return fail(why, tr.format("%s describes the train that the "
+                                 "rolling-stock file describes by its "
+                                 "vehicles; give one of them",
+                                 shown));
+    }
+  }
+  if (!t.effort_from_table()) return true;
+  for (std::string_view k : replaced_by_tables) {
+    if (k == key) {
+      return fail(why, tr.format("%s limits the tractive effort that the "
+                                 "rolling-stock file gives by its tables; "
+                                 "give one of them",
+                                 shown));
+    }
+  }
+  return true;
+}
+
+bool stock_leaves_options(const train_options& o, const train_parameters& t,
+                          const translator& tr, std::string* why) {
+  if (o.cars && !stock_leaves(t, "cars", "--cars", tr, why)) return false;
+  if (o.train_mass && !stock_leaves(t, "car_mass_t", "--train-mass", tr, why)) {
+    return false;
+  }
+  for (const named_number& n : train_numbers) {
+    if (n.given != nullptr && (o.*n.given) &&
+        !stock_leaves(t, n.name, std::string(n.option), tr, why)) {
+      return false;
     }
   }
   return true;
@@ -534,6 +611,11 @@ int settle_parameters(const train_sources& s, running_parameters& p,
   if (s.scenario != nullptr && !take_scenario(s, p.train, tr, why)) {
     return exit_data;
   }
+  if (s.rolling_stock_json != nullptr &&
+      !take_rolling_stock(*s.rolling_stock_json, p.train, tr, why)) {
+    *why = s.rolling_stock_name + ": " + *why;
+    return exit_usage;
+  }
   // Whether the user gave a value the braking on the level depends on.
   bool braking_given = s.options.braked_mass || s.options.deceleration;
   if (s.params_json != nullptr) {
@@ -545,9 +627,17 @@ int settle_parameters(const train_sources& s, running_parameters& p,
     for (const std::string& k : set) {
       braking_given |=
           k == "braked_mass_percent" || k == "deceleration_at_100_ms2";
+      if (!stock_leaves(p.train, k, "\"" + k + "\"", tr, why)) {
+        *why = s.params_name + ": " + *why;
+        return exit_usage;
+      }
     }
   }
+  if (!stock_leaves_options(s.options, p.train, tr, why)) return exit_usage;
   if (!apply_options(s.options, p, tr, why)) return exit_usage;
+  // The braked mass or deceleration given after the file brakes the train
+  // by lambda, as without it.
+  if (braking_given) p.train.stock_braking = false;
   if (!valid_deceleration(p.train, tr, why)) {
     if (braking_given) return exit_usage;
     if (s.scenario != nullptr && !s.braked_mass_at.empty()) {
