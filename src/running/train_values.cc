@@ -6,6 +6,7 @@
 
 #include "compiler/record_reader.h"
 #include "model/exit_status.h"
+#include "running/stock_values.h"
 
 namespace scenario {
 namespace {
@@ -434,75 +435,6 @@ bool valid_totals(const train_parameters& t, const translator& tr,
       return fail(why, tr.format("the train's totals are out of range (mass "
                                  "%s t, length %s m)",
                                  num(t.mass_t()), num(t.length_m())));
-    }
-  }
-  return true;
-}
-
-// The values a rolling-stock file gives, over the scenario's: the
-// scenario's cars and braked mass give way to the file's vehicles.
-bool take_rolling_stock(const std::string& text, train_parameters& t,
-                        const translator& tr, std::string* why) {
-  consist c;
-  if (!read_rolling_stock(text, c, tr, why)) return false;
-  if (c.top_speed_kmh > 0) t.max_speed_kmh = c.top_speed_kmh;
-  t.stock = std::move(c);
-  return true;
-}
-
-// The values of the locomotive-and-cars train, which a rolling-stock file
-// describes by its vehicles instead, by JSON name and option; the power
-// and the maximum effort, which its tables replace when it has them.
-constexpr std::string_view replaced_by_vehicles[] = {"cars",
-                                                     "loco_mass_t",
-                                                     "loco_length_m",
-                                                     "car_mass_t",
-                                                     "car_length_m",
-                                                     "davis_a_n_per_t",
-                                                     "davis_b_n_per_t_per_ms",
-                                                     "air_front_n_per_ms2",
-                                                     "air_per_car_n_per_ms2",
-                                                     "loco_inertia_factor",
-                                                     "car_inertia_factor"};
-constexpr std::string_view replaced_by_tables[] = {"power_kw",
-                                                   "max_tractive_effort_kn"};
-
-// False, with why, when `key` (named `shown`) gives what the rolling
-// stock already gives: the two would contradict each other.
-bool stock_leaves(const train_parameters& t, std::string_view key,
-                  const std::string& shown, const translator& tr,
-                  std::string* why) {
-  if (!t.stock) return true;
-  for (std::string_view k : replaced_by_vehicles) {
-    if (k == key) {
-      return fail(why, tr.format("%s describes the train that the "
-                                 "rolling-stock file describes by its "
-                                 "vehicles; give one of them",
-                                 shown));
-    }
-  }
-  if (!t.effort_from_table()) return true;
-  for (std::string_view k : replaced_by_tables) {
-    if (k == key) {
-      return fail(why, tr.format("%s limits the tractive effort that the "
-                                 "rolling-stock file gives by its tables; "
-                                 "give one of them",
-                                 shown));
-    }
-  }
-  return true;
-}
-
-bool stock_leaves_options(const train_options& o, const train_parameters& t,
-                          const translator& tr, std::string* why) {
-  if (o.cars && !stock_leaves(t, "cars", "--cars", tr, why)) return false;
-  if (o.train_mass && !stock_leaves(t, "car_mass_t", "--train-mass", tr, why)) {
-    return false;
-  }
-  for (const named_number& n : train_numbers) {
-    if (n.given != nullptr && (o.*n.given) &&
-        !stock_leaves(t, n.name, std::string(n.option), tr, why)) {
-      return false;
     }
   }
   return true;
