@@ -112,7 +112,7 @@ void timing_figures(const fs::path& tool, const fs::path& dir) {
     std::printf("timing 1000 km: rolling stock refused: %s\n", why.c_str());
     return;
   }
-  std::vector<double> times, cpu_times, stock_cpu_times;
+  std::vector<double> times, cpu_times, stock_cpu_times, plan_cpu_times;
   size_t legs = 0;
   double last = 0;
   for (int i = 0; i < 21; ++i) {
@@ -121,6 +121,9 @@ void timing_figures(const fs::path& tool, const fs::path& dir) {
         scenario::read_running_line(m, nullptr, scenario::translator()),
         by_vehicles);
     stock_cpu_times.push_back(cpu_seconds() - stock_start);
+    const double plan_start = cpu_seconds();
+    (void)scenario::plan_curve_stretches(m.tracciato);
+    plan_cpu_times.push_back(cpu_seconds() - plan_start);
     const double cpu_start = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const scenario::running_line line =
@@ -145,6 +148,9 @@ void timing_figures(const fs::path& tool, const fs::path& dir) {
   print("timing 1000 km calculation best processor time",
         *std::min_element(cpu_times.begin(), cpu_times.end()) * 1000,
         "ms (target <= 50)");
+  print("timing 1000 km curves read from the plan best processor time",
+        *std::min_element(plan_cpu_times.begin(), plan_cpu_times.end()) * 1000,
+        "ms");
   print(
       "timing 1000 km calculation best processor time, rolling stock of 160 "
       "table points",
