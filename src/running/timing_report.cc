@@ -9,6 +9,7 @@
 #include "model/kilometres.h"
 #include "model/text_8bit.h"
 #include "running/curves.h"
+#include "running/stock_report.h"
 #include "running/train.h"
 
 namespace scenario {
@@ -218,33 +219,6 @@ size_t nodes_between_rows(double step_m) {
   return static_cast<size_t>(std::llround(profile_spacing_m / step_m));
 }
 
-// The train of a rolling-stock file, as the run takes it.
-ordered_json stock_json(const train_parameters& t) {
-  const consist& c = *t.stock;
-  ordered_json effort = ordered_json::array();
-  for (const effort_point& e : c.effort) effort.push_back({e.kmh, e.n});
-  return {
-      {"train", c.train_id},
-      {"vehicles", c.vehicles},
-      {"traction_units", c.traction_units},
-      {"freight", c.freight},
-      {"empty_mass_t", rounded(c.empty_mass_t, 1e-6)},
-      {"driven_mass_t", rounded(c.driven_mass_t, 1e-6)},
-      {"rotation_factor", rounded(c.rotation_factor, 1e-6)},
-      {"traction_base_permille_t", rounded(c.traction_base_permille_t, 1e-6)},
-      {"traction_air_permille_t", rounded(c.traction_air_permille_t, 1e-6)},
-      {"cars_loaded_mass_t", rounded(c.cars_loaded_mass_t, 1e-6)},
-      {"car_base_permille", rounded(c.car_base_permille, 1e-6)},
-      {"car_rolling_permille", rounded(c.car_rolling_permille, 1e-6)},
-      {"car_air_permille", rounded(c.car_air_permille, 1e-6)},
-      {"tractive_effort", effort},
-      {"a_braking_ms2", c.a_braking_ms2 ? ordered_json(*c.a_braking_ms2)
-                                        : ordered_json(nullptr)},
-      {"braking_of_stock", t.braking_of_stock()},
-      {"passenger_deceleration_ms2", t.passenger_deceleration_ms2},
-      {"freight_deceleration_ms2", t.freight_deceleration_ms2}};
-}
-
 ordered_json parameters_json(const running_parameters& p, double step_m) {
   const train_parameters& t = p.train;
   ordered_json bands = ordered_json::array();
@@ -283,21 +257,8 @@ ordered_json parameters_json(const running_parameters& p, double step_m) {
                         {"minutes_per_100km", p.margin.minutes_per_100km},
                         {"slack_factor", p.margin.slack_factor}}},
                       {"step_m", step_m}};
-  if (t.stock) {
-    // The vehicles take the place of the locomotive and its cars.
-    for (const char* replaced :
-         {"loco_mass_t", "loco_length_m", "cars", "car_mass_t", "car_length_m",
-          "davis_a_n_per_t", "davis_b_n_per_t_per_ms", "air_front_n_per_ms2",
-          "air_per_car_n_per_ms2", "loco_inertia_factor",
-          "car_inertia_factor"}) {
-      out.erase(replaced);
-    }
-    if (t.effort_from_table()) {
-      out.erase("power_kw");
-      out.erase("max_tractive_effort_kn");
-    }
-    out["rolling_stock"] = stock_json(t);
-  }
+  // The vehicles take the place of the locomotive and its cars.
+  if (t.stock) put_rolling_stock(t, out);
   return out;
 }
 
