@@ -1,5 +1,6 @@
 #include "running/stock_values.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
@@ -51,6 +52,8 @@ constexpr option_name options_of_train[] = {
 
 bool take_rolling_stock(const std::string& text, train_parameters& t,
                         const translator& tr, std::string* why) {
+  if (!nlohmann::json::accept(text))
+    return fail(why, unreadable_json(text, tr));
   consist c;
   if (!read_rolling_stock(text, c, tr, why)) return false;
   if (c.top_speed_kmh > 0) t.max_speed_kmh = c.top_speed_kmh;

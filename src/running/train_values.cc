@@ -299,31 +299,6 @@ std::string key_before(std::string_view text, size_t at) {
   return std::string(text.substr(open + 1, close - open - 1));
 }
 
-// Why a text is no JSON object, in words that fit: a number too large for
-// a double is named with its key.
-std::string unreadable(std::string_view text, const translator& tr) {
-  try {
-    const json parsed = json::parse(text);
-    (void)parsed;
-  } catch (const json::out_of_range& e) {
-    // "number overflow parsing '1e400'": the number between the quotes.
-    const std::string what = e.what();
-    const size_t open = what.find('\'');
-    const size_t close = what.rfind('\'');
-    if (open != std::string::npos && close > open) {
-      const std::string number = what.substr(open + 1, close - open - 1);
-      const size_t at = text.find(number);
-      const std::string key =
-          at == std::string_view::npos ? std::string() : key_before(text, at);
-      return key.empty()
-                 ? tr.format("the number %s is too large", number)
-                 : tr.format("\"%s\": the number %s is too large", key, number);
-    }
-  } catch (const json::exception&) {
-  }
-  return tr("not a JSON object");
-}
-
 // The scenario's two values, each checked where it stands.
 bool take_scenario(const train_sources& s, train_parameters& t,
                    const translator& tr, std::string* why) {
@@ -461,6 +436,29 @@ int train_value_line(std::string_view text, bool braked_mass) {
   return found;
 }
 
+std::string unreadable_json(std::string_view text, const translator& tr) {
+  try {
+    const json parsed = json::parse(text);
+    (void)parsed;
+  } catch (const json::out_of_range& e) {
+    // "number overflow parsing '1e400'": the number between the quotes.
+    const std::string what = e.what();
+    const size_t open = what.find('\'');
+    const size_t close = what.rfind('\'');
+    if (open != std::string::npos && close > open) {
+      const std::string number = what.substr(open + 1, close - open - 1);
+      const size_t at = text.find(number);
+      const std::string key =
+          at == std::string_view::npos ? std::string() : key_before(text, at);
+      return key.empty()
+                 ? tr.format("the number %s is too large", number)
+                 : tr.format("\"%s\": the number %s is too large", key, number);
+    }
+  } catch (const json::exception&) {
+  }
+  return tr("not a JSON object");
+}
+
 namespace {
 
 // The values of a JSON text, each checked as it is read; the totals are
@@ -469,7 +467,7 @@ bool apply_json_values(std::string_view json_text, running_parameters& p,
                        const translator& tr, std::string* why,
                        std::vector<std::string>* set) {
   const json j = json::parse(json_text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) return fail(why, unreadable(json_text, tr));
+  if (j.is_discarded()) return fail(why, unreadable_json(json_text, tr));
   if (!j.is_object()) return fail(why, tr("not a JSON object"));
   for (const auto& [key, v] : j.items()) {
     if (key == "margin") {

@@ -57,6 +57,11 @@ int settle_parameters(const train_sources& s, running_parameters& p,
 // compiler takes the last; 0 when none does.
 int train_value_line(std::string_view train_text, bool braked_mass);
 
+// Why `text` cannot be read as JSON, in words that fit: a number too large
+// for a double is named with its key ("\"power_kw\": the number 1e400 is too
+// large"); else "not a JSON object".
+std::string unreadable_json(std::string_view text, const translator& tr);
+
 // Applies a JSON object of overrides, e.g. {"power_kw": 2000, "cars": 5,
 // "margin": {"bands": [[140, 4], [null, 7]], "minutes_per_100km": 1.5}};
 // the names are those of train_parameters and margin_parameters. Each

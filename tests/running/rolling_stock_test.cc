@@ -296,6 +296,10 @@ TEST(rolling_stock, a_file_that_does_not_match_is_refused_at_its_key) {
   } cases[] = {
       {"{", "stock.json: not a JSON object"},
       {"[1]", "stock.json: not a JSON object"},
+      {stock_file(R"({"id": "l", "vehicle_type": "traction unit",
+                      "length": 16, "mass": 1e400})",
+                  R"("l")"),
+       "stock.json: \"mass\": the number 1e400 is too large"},
       {R"({"trains": [], "vehicles": []})",
        "stock.json: trains: must be a list"},
       {R"({"trains": [{"formation": ["l"]}], "vehicles": [)" + loco +
