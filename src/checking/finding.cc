@@ -206,35 +206,45 @@ std::string_view message_arguments::argument(size_t i) const {
 
 std::string message_arguments::text(const translator& tr) const {
   if (pattern_ == nullptr) return {};
-  // The record texts filled in are 8-bit already, so the pattern is turned
-  // to 8-bit first.
   std::string out;
-  append_text(out, utf8_to_windows1252(tr(pattern_), nullptr));
+  std::string scratch;
+  append_text(out, tr(pattern_), scratch);
   return out;
 }
 
-void message_arguments::append_text(std::string& out,
-                                    std::string_view pattern) const {
-  // Most messages take a few arguments: those are read with no allocation.
+void message_arguments::append_text(std::string& out, std::string_view pattern,
+                                    std::string& decoded) const {
+  // The arguments are the descriptions' 8-bit texts: each is decoded into
+  // one buffer as it enters the message. Most messages take a few
+  // arguments: those are read with no allocation but the buffer's.
   constexpr size_t in_place = 8;
-  std::string_view few[in_place];
-  std::vector<std::string_view> many;
+  decoded.clear();
+  size_t ends[in_place];
+  std::vector<size_t> more_ends;
   const std::string_view in = packed_.view();
+  decoded.reserve(in.size());
   size_t count = 0;
   for (size_t at = 0; at < in.size(); ++count) {
     const size_t n = get_length(in, at);
-    const std::string_view arg = in.substr(at, n);
-    at += arg.size();
+    append_windows1252_as_utf8(decoded, in.substr(at, n));
+    at += n;
     if (count < in_place) {
-      few[count] = arg;
+      ends[count] = decoded.size();
     } else {
-      if (many.empty()) many.assign(few, few + in_place);
-      many.push_back(arg);
+      more_ends.push_back(decoded.size());
     }
   }
-  append_filled(out, pattern,
-                many.empty() ? std::span<const std::string_view>(few, count)
-                             : std::span<const std::string_view>(many));
+  std::string_view few[in_place];
+  std::vector<std::string_view> many(count > in_place ? count : 0);
+  const std::span<std::string_view> args =
+      count > in_place ? std::span<std::string_view>(many)
+                       : std::span<std::string_view>(few, count);
+  for (size_t i = 0, start = 0; i < count; ++i) {
+    const size_t end = i < in_place ? ends[i] : more_ends[i - in_place];
+    args[i] = std::string_view(decoded).substr(start, end - start);
+    start = end;
+  }
+  append_filled(out, pattern, args);
 }
 
 const std::string& message_writer::message(const finding& f) {
@@ -250,10 +260,10 @@ void message_writer::append_message(std::string& out, const finding& f) {
     return;
   }
   if (pattern != pattern_) {
-    pattern_text_ = utf8_to_windows1252(tr_(pattern), nullptr);
+    pattern_text_ = tr_(pattern);
     pattern_ = pattern;
   }
-  f.details.append_text(out, pattern_text_);
+  f.details.append_text(out, pattern_text_, decoded_);
 }
 
 // A compiler error's details are its detail, its source line, the indices
