@@ -1,6 +1,8 @@
 // The running-time calculation over any train values: a JSON object of
-// values (as --params gives them), then a NUL byte and a small line drawn
-// from the bytes that follow (per 200 m: a limit, a gradient, a curve).
+// values (as --params gives them) or a rolling-stock file (an object with
+// "vehicles", as --rolling-stock gives it), then a NUL byte and a small
+// line drawn from the bytes that follow (per 200 m: a limit, a gradient, a
+// curve).
 // Values are refused, or the run is finite, never faster than the limit
 // under the whole train nor the train's top speed, with times that only
 // grow, the run that keeps no node's values agrees with it to the bit, and
@@ -192,13 +194,29 @@ std::string check_outputs(const running_line& l, const running_parameters& p,
   return {};
 }
 
+// The values of the first part, settled as `scenario timing` settles a
+// rolling-stock file or a params file: false when refused.
+bool settle(std::string_view first, running_parameters& p, std::string& why) {
+  const std::string text(first);
+  if (text.find("\"vehicles\"") == std::string::npos) {
+    return apply_json_overrides(first, p, translator(), &why);
+  }
+  const train_sources s{.rolling_stock_json = &text,
+                        .rolling_stock_name = "stock.json"};
+  if (settle_parameters(s, p, translator(), &why) != 0) return false;
+  // The train's id is a label the outputs print as given: one spelled
+  // "nan" is no number gone wrong.
+  p.train.stock->train_id = "t";
+  return true;
+}
+
 }  // namespace
 
 std::string timing_target(std::string_view input) {
   const split_input parts = split_at_nul(input);
   running_parameters p;
   std::string why;
-  if (!apply_json_overrides(parts.first, p, translator(), &why)) {
+  if (!settle(parts.first, p, why)) {
     return why.empty() ? "refused values left no reason" : "";
   }
   const running_line l = line_of(parts.second.value_or(""));

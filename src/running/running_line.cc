@@ -1,7 +1,10 @@
 #include "running/running_line.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
+#include "compiler/plan.h"
 #include "format/cell_packing.h"
 #include "model/kilometres.h"
 #include "railway/railway_objects.h"
@@ -90,7 +93,51 @@ void find_blanks_at_midnight(const scenario_model& m, running_line& line) {
   }
 }
 
+// The tangent of the turn from the step a -> b to the step b -> c of the
+// plan (its sign dropped), or none where a point is missing or the line
+// turns back.
+std::optional<double> plan_turn(const tracciato_t& plan, int64_t b) {
+  constexpr int x = 0, y = 1;
+  for (int64_t m = b - 1; m <= b + 1; ++m) {
+    if (plan.kind(m, x) == tracciato_t::genere::vuoto ||
+        plan.kind(m, y) == tracciato_t::genere::vuoto) {
+      return std::nullopt;
+    }
+  }
+  const double dx1 = plan.value(b, x) - plan.value(b - 1, x);
+  const double dy1 = plan.value(b, y) - plan.value(b - 1, y);
+  const double dx2 = plan.value(b + 1, x) - plan.value(b, x);
+  const double dy2 = plan.value(b + 1, y) - plan.value(b, y);
+  const double dot = dx1 * dx2 + dy1 * dy2;
+  if (!(dot > 0)) return std::nullopt;
+  return std::fabs(dx1 * dy2 - dy1 * dx2) / dot;
+}
+
 }  // namespace
+
+std::vector<curve_stretch> plan_curve_stretches(const tracciato_t& plan) {
+  std::vector<curve_stretch> out;
+  // Half the curvature of the gentlest class: below it a turn is the
+  // rounding of the drawing's doubles.
+  static const double least_curve = *curvature_of("1") / 2;
+  // Metre m runs from point m to point m + 1: it is curved when the step
+  // into point m + 1 turned from the one into point m.
+  for (int64_t m = 1; m + 1 < plan.size(); ++m) {
+    const std::optional<double> k = plan_turn(plan, m);
+    if (!k || *k < least_curve) continue;
+    const double radius = 1.0 / *k;
+    curve_stretch* last = out.empty() ? nullptr : &out.back();
+    // Metres of one class continue its stretch; the drawing's rounding
+    // leaves their radii equal to far better than a metre.
+    if (last != nullptr && last->start_m + last->length_m == m &&
+        std::fabs(last->radius_m - radius) < 1e-6 * radius) {
+      ++last->length_m;
+    } else {
+      out.push_back({m, 1, radius});
+    }
+  }
+  return out;
+}
 
 time_rule read_arrival(int64_t departure_s, int64_t arrival_s) {
   if (arrival_s >= departure_s) return time_rule::forward;
@@ -143,6 +190,12 @@ running_line read_running_line(const scenario_model& m,
   line.slowdown_kmh = step_profile(metres, 0);
   read_slowdowns(m, line.slowdown_kmh);
   line.curve_radius_m = step_profile(metres, 0);
+  std::vector<curve_stretch> of_plan;
+  if (curves == nullptr && m.tracciato.exists()) {
+    of_plan = plan_curve_stretches(m.tracciato);
+    curves = &of_plan;
+    line.curves_from_plan = true;
+  }
   if (curves != nullptr) {
     line.curves_known = true;
     for (const curve_stretch& c : *curves) {

@@ -1,7 +1,8 @@
 // The line as the running-time calculation reads it, once, out of a
 // compiled scenario: the speed limits, slowdowns and gradients of its
 // cells, the curves of the curve records when the descriptions are at
-// hand, and the timed stations of the entry table in order along the line.
+// hand (else of the plan polyline of the compiled files), and the timed
+// stations of the entry table in order along the line.
 #ifndef SCENARIO_RUNNING_RUNNING_LINE_H_
 #define SCENARIO_RUNNING_RUNNING_LINE_H_
 
@@ -56,7 +57,11 @@ struct running_line {
   // with a dwell), in order along the line: the run stops at those between
   // the first and the last point, inside the leg that holds them.
   std::vector<timed_point> untimed_stops;
-  bool curves_known = false;  // false for compiled files alone
+  // Where the curves come from: the curve records, or the plan of compiled
+  // files, read back into the same stretches; neither when the compiled
+  // files hold no plan.
+  bool curves_known = false;
+  bool curves_from_plan = false;
   // The points whose time, earlier than the one before, is read as the
   // next day (time_rule::next_day), and those whose arrival falls before
   // the departure before them by less (time_rule::backwards): an error of
@@ -87,9 +92,17 @@ time_rule read_arrival(int64_t departure_s, int64_t arrival_s);
 // last are where the run starts and ends, stops without dwell.
 std::vector<timed_point> timed_points(const scenario_model& m);
 
+// The curves the plan polyline was drawn with: each metre turns the step
+// before it by the tangent of its curvature, so the turn between two steps
+// gives the curvature back, and the curve records' stretches and radii
+// (1 / curvature) are read again out of the compiled plan. A turn below
+// half the gentlest class is rounding, not a curve; none without a plan.
+std::vector<curve_stretch> plan_curve_stretches(const tracciato_t& plan);
+
 // Reads the limits, slowdowns and gradients of the compiled cells and the
 // timed stations of the entry table; `curves` come from the curve records
-// when the descriptions are at hand. A timed station off the line sets
+// when the descriptions are at hand, and without them from the plan of the
+// compiled files when they hold one. A timed station off the line sets
 // `damage`, told in the language of `tr`; a time earlier than the one
 // before is read as the next day.
 running_line read_running_line(const scenario_model& m,

@@ -384,10 +384,17 @@ stand_detail fastest_run::stand_at(double x, size_t i, double v0,
   d.why = top_since_rest_ < crawl_speed_ms ? stand_detail::cause::no_start
                                            : stand_detail::cause::stall;
   const double v = std::max(v0, 0.0);
-  const double grip = t.adhesion_at(v) * t.loco_mass_t * 1000 * gravity_ms2;
-  const double effort = t.max_tractive_effort_kn * 1000;
-  const double power =
-      v > 0 ? t.power_kw * 1000 / v : std::numeric_limits<double>::infinity();
+  const double grip =
+      t.effort_from_table()
+          ? std::numeric_limits<double>::infinity()
+          : t.adhesion_at(v) * t.driven_mass_t() * 1000 * gravity_ms2;
+  const double effort =
+      t.effort_from_table()
+          ? t.tractive_effort_n(v)
+          : t.traction_units() * t.max_tractive_effort_kn * 1000;
+  const double power = v > 0 && !t.effort_from_table()
+                           ? t.traction_units() * t.power_kw * 1000 / v
+                           : std::numeric_limits<double>::infinity();
   d.available_n = std::min({grip, effort, power});
   d.short_force = d.available_n == grip ? stand_detail::force::adhesion
                   : d.available_n == effort

@@ -9,6 +9,7 @@
 #include "model/kilometres.h"
 #include "model/text_8bit.h"
 #include "running/curves.h"
+#include "running/stock_report.h"
 #include "running/train.h"
 
 namespace scenario {
@@ -226,36 +227,45 @@ ordered_json parameters_json(const running_parameters& p, double step_m) {
                                                   : ordered_json(b.up_to_kmh),
                      b.percent});
   }
-  return {{"loco_mass_t", t.loco_mass_t},
-          {"loco_length_m", t.loco_length_m},
-          {"power_kw", t.power_kw},
-          {"max_tractive_effort_kn", t.max_tractive_effort_kn},
-          {"adhesion", t.adhesion},
-          {"max_speed_kmh", t.max_speed_kmh},
-          {"cars", t.cars},
-          {"car_mass_t", t.car_mass_t},
-          {"car_length_m", t.car_length_m},
-          {"mass_t", rounded(t.mass_t(), 1e-6)},
-          {"length_m", rounded(t.length_m(), 1e-6)},
-          {"starting_tractive_effort_kn",
-           rounded(t.tractive_effort_n(0) / 1000, 1e-3)},
-          {"davis_a_n_per_t", t.davis_a_n_per_t},
-          {"davis_b_n_per_t_per_ms", t.davis_b_n_per_t_per_ms},
-          {"air_front_n_per_ms2", t.air_front_n_per_ms2},
-          {"air_per_car_n_per_ms2", t.air_per_car_n_per_ms2},
-          {"loco_inertia_factor", t.loco_inertia_factor},
-          {"car_inertia_factor", t.car_inertia_factor},
-          {"curve_resistance_k", t.curve_resistance_k},
-          {"cant_mm", t.cant_mm},
-          {"cant_deficiency_mm", t.cant_deficiency_mm},
-          {"braked_mass_percent", t.braked_mass_percent},
-          {"deceleration_at_100_ms2", t.deceleration_at_100_ms2},
-          {"deceleration_ms2", rounded(t.deceleration_ms2(), 1e-6)},
-          {"margin",
-           {{"bands", bands},
-            {"minutes_per_100km", p.margin.minutes_per_100km},
-            {"slack_factor", p.margin.slack_factor}}},
-          {"step_m", step_m}};
+  ordered_json out = {{"loco_mass_t", t.loco_mass_t},
+                      {"loco_length_m", t.loco_length_m},
+                      {"power_kw", t.power_kw},
+                      {"max_tractive_effort_kn", t.max_tractive_effort_kn},
+                      {"adhesion", t.adhesion},
+                      {"max_speed_kmh", t.max_speed_kmh},
+                      {"cars", t.cars},
+                      {"car_mass_t", t.car_mass_t},
+                      {"car_length_m", t.car_length_m},
+                      {"mass_t", rounded(t.mass_t(), 1e-6)},
+                      {"length_m", rounded(t.length_m(), 1e-6)},
+                      {"starting_tractive_effort_kn",
+                       rounded(t.tractive_effort_n(0) / 1000, 1e-3)},
+                      {"davis_a_n_per_t", t.davis_a_n_per_t},
+                      {"davis_b_n_per_t_per_ms", t.davis_b_n_per_t_per_ms},
+                      {"air_front_n_per_ms2", t.air_front_n_per_ms2},
+                      {"air_per_car_n_per_ms2", t.air_per_car_n_per_ms2},
+                      {"loco_inertia_factor", t.loco_inertia_factor},
+                      {"car_inertia_factor", t.car_inertia_factor},
+                      {"curve_resistance_k", t.curve_resistance_k},
+                      {"cant_mm", t.cant_mm},
+                      {"cant_deficiency_mm", t.cant_deficiency_mm},
+                      {"braked_mass_percent", t.braked_mass_percent},
+                      {"deceleration_at_100_ms2", t.deceleration_at_100_ms2},
+                      {"deceleration_ms2", rounded(t.deceleration_ms2(), 1e-6)},
+                      {"margin",
+                       {{"bands", bands},
+                        {"minutes_per_100km", p.margin.minutes_per_100km},
+                        {"slack_factor", p.margin.slack_factor}}},
+                      {"step_m", step_m}};
+  // The vehicles take the place of the locomotive and its cars.
+  if (t.stock) put_rolling_stock(t, out);
+  return out;
+}
+
+// "records", "plan", or null when no curve is known.
+ordered_json curves_from(const running_line& line) {
+  if (!line.curves_known) return nullptr;
+  return line.curves_from_plan ? "plan" : "records";
 }
 
 ordered_json finite_or_null(double v, double unit) {
@@ -310,8 +320,14 @@ std::string describe_curves(const running_line& line, const train_parameters& t,
                             const translator& tr) {
   if (!line.curves_known) {
     return tr(
-        "Curves: not known (compiled files keep no curve record; time the "
+        "Curves: not known (the compiled files hold no plan; time the "
         "descriptions to include them).");
+  }
+  if (line.curves_from_plan) {
+    return tr.format(
+        "Curves: read from the plan of the compiled files, each canted %s mm, "
+        "run with at most %s mm of cant deficiency.",
+        fixed(t.cant_mm, 0), fixed(t.cant_deficiency_mm, 0));
   }
   return tr.format(
       "Curves: from the curve records, each canted %s mm, run with at most "
@@ -479,6 +495,7 @@ std::string format_timing_json(const timing_context& c,
       {"parameters", parameters_json(p, r.step_m)},
       {"description", describe(p, tr)},
       {"curves_known", line.curves_known},
+      {"curves_from", curves_from(line)},
       {"curves", describe_curves(line, p.train, tr)},
       {"next_day", next_day},
       {"backwards", backwards},
@@ -509,12 +526,20 @@ std::string format_timing_csv(const timing_context& c, const running_line& line,
   const ordered_json values = parameters_json(p, r.step_m);
   for (const auto& [key, value] : values.items()) {
     if (key == "margin") continue;
+    if (key == "rolling_stock") {
+      for (const auto& [k, v] : value.items()) {
+        out += "rolling_stock_" + k + "," +
+               (v.is_array() ? quoted(v.dump()) : v.dump()) + "\n";
+      }
+      continue;
+    }
     out += key + "," + value.dump() + "\n";
   }
   out += "margin_bands," + quoted(values["margin"]["bands"].dump()) +
          "\nminutes_per_100km," + fixed(p.margin.minutes_per_100km, 3) +
          "\nslack_factor," + fixed(p.margin.slack_factor, 3) +
-         "\ncurves_known," + (line.curves_known ? "true" : "false") + "\n";
+         "\ncurves_known," + (line.curves_known ? "true" : "false") +
+         "\ncurves_from," + curves_from(line).dump() + "\n";
   std::string next_day;
   for (size_t i : line.next_day) {
     next_day += (next_day.empty() ? "" : "; ") + name_of(line, i);

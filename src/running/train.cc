@@ -37,13 +37,16 @@ double train_parameters::adhesion_at(double v_ms) const {
 }
 
 double train_parameters::tractive_effort_n(double v_ms) const {
-  const double grip = adhesion_at(v_ms) * loco_mass_t * 1000 * gravity_ms2;
-  double f = std::min(grip, max_tractive_effort_kn * 1000);
-  if (v_ms > 0) f = std::min(f, power_kw * 1000 / v_ms);
+  if (effort_from_table()) return stock->table_effort_n(v_ms);
+  const double grip = adhesion_at(v_ms) * driven_mass_t() * 1000 * gravity_ms2;
+  const int units = traction_units();
+  double f = std::min(grip, units * max_tractive_effort_kn * 1000);
+  if (v_ms > 0) f = std::min(f, units * power_kw * 1000 / v_ms);
   return f;
 }
 
 double train_parameters::resistance_n(double v_ms) const {
+  if (stock) return stock->resistance_n(v_ms);
   return (davis_a_n_per_t + davis_b_n_per_t_per_ms * v_ms) * mass_t() +
          air_n_per_ms2() * v_ms * v_ms;
 }
@@ -82,12 +85,89 @@ std::string describe_margin(const margin_parameters& m, const translator& tr) {
       bands, num(m.minutes_per_100km), num(m.slack_factor));
 }
 
+// The train of a rolling-stock file: its vehicles, effort, resistance and
+// rotating masses.
+std::string describe_stock(const train_parameters& t, const translator& tr) {
+  const auto num = [&tr](double v) { return tr.decimal(scenario::num(v)); };
+  const consist& c = *t.stock;
+  const std::string effort =
+      t.effort_from_table()
+          ? tr.format(
+                "tractive effort from a table of %d points, %s kN at "
+                "rest",
+                static_cast<int>(c.effort.size()),
+                num(c.effort.front().n / 1000))
+          : tr.format(
+                "%s kW, at most %s kN, adhesion %s at rest on the driven "
+                "mass, falling with speed (Curtius-Kniffler)",
+                num(t.power_kw), num(t.max_tractive_effort_kn),
+                num(t.adhesion));
+  // Per mille times tonnes is kilograms; times g, newtons.
+  const double kn = gravity_ms2 / 1000;
+  const std::string cars =
+      c.cars_loaded_mass_t <= 0 ? tr("no cars")
+      : c.freight               ? tr.format(
+                                      "freight cars (Strahl) %s + %s (v/100)^2 per mille of "
+                                                    "%s t",
+                                      num(c.car_base_permille), num(c.car_air_permille),
+                                      num(c.cars_loaded_mass_t))
+                  : tr.format(
+                        "passenger cars (Sauthoff) %s + %s v/100 + %s ((v + "
+                        "15)/100)^2 per mille of %s t",
+                        num(c.car_base_permille), num(c.car_rolling_permille),
+                        num(c.car_air_permille), num(c.cars_loaded_mass_t));
+  return tr.format(
+             "Train: %s of the rolling-stock file (vehicles: %d, "
+             "traction units: %d), %s t loaded (%s t empty), %s m, "
+             "driven mass %s t; %s; top speed %s km/h;",
+             c.train_id, c.vehicles, c.traction_units, num(c.loaded_mass_t),
+             num(c.empty_mass_t), num(c.length_m), num(c.driven_mass_t), effort,
+             num(t.max_speed_kmh)) +
+         tr.format(
+             " resistance: traction units %s kN + %s kN ((v + 15)/100)^2, "
+             "%s; rotating masses %s;",
+             num(c.traction_base_permille_t * kn),
+             num(c.traction_air_permille_t * kn), cars, num(c.rotation_factor));
+}
+
+// The braking: the rolling stock's, or lambda's.
+std::string describe_braking(const train_parameters& t, const translator& tr) {
+  const auto num = [&tr](double v) { return tr.decimal(scenario::num(v)); };
+  if (!t.braking_of_stock()) {
+    return tr.format("braked mass %s %%, deceleration %s m/s^2 on the level",
+                     num(t.braked_mass_percent), num(t.deceleration_ms2()));
+  }
+  return t.stock->a_braking_ms2
+             ? tr.format(
+                   "deceleration %s m/s^2 on the level (the vehicles' "
+                   "a_braking)",
+                   num(t.deceleration_ms2()))
+         : t.stock->freight
+             ? tr.format(
+                   "deceleration %s m/s^2 on the level (the planning "
+                   "figure of a freight train)",
+                   num(t.deceleration_ms2()))
+             : tr.format(
+                   "deceleration %s m/s^2 on the level (the planning "
+                   "figure of a passenger train)",
+                   num(t.deceleration_ms2()));
+}
+
 }  // namespace
 
 std::string describe(const running_parameters& p, const translator& tr) {
   // Numbers in the reader's language.
   const auto num = [&tr](double v) { return tr.decimal(scenario::num(v)); };
   const train_parameters& t = p.train;
+  if (t.stock) {
+    return describe_stock(t, tr) +
+           tr.format(
+               " curves %s/R per mille, cant %s mm, cant deficiency %s "
+               "mm; %s, less g*i downhill.",
+               num(t.curve_resistance_k), num(t.cant_mm),
+               num(t.cant_deficiency_mm), describe_braking(t, tr)) +
+           " " + describe_margin(p.margin, tr);
+  }
   return tr.format(
              "Train: locomotive %s t, %s m, %s kW, at most %s kN, "
              "adhesion %s at rest falling with speed (Curtius-Kniffler); "

@@ -8,6 +8,7 @@
 #ifndef SCENARIO_RUNNING_TRAIN_H_
 #define SCENARIO_RUNNING_TRAIN_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/model.h"
 #include "model/translation.h"
 #include "running/curves.h"
+#include "running/rolling_stock.h"
 
 namespace scenario {
 
@@ -73,15 +75,47 @@ struct train_parameters {
   // the train may run with (see curve_rule).
   double cant_mm = curve_rule{}.cant_mm;
   double cant_deficiency_mm = curve_rule{}.cant_deficiency_mm;
+  // A train described by its vehicles (a rolling-stock file) takes the
+  // place of the locomotive and its cars: masses, length, resistance,
+  // rotating masses, and the tractive effort when its units give tables.
+  // Its braking is the vehicles' service deceleration, else the planning
+  // figure of its kind, unless the braked mass or the deceleration at
+  // 100 % is given after the file (`stock_braking` false).
+  std::optional<consist> stock;
+  bool stock_braking = true;
+  double passenger_deceleration_ms2 = passenger_planning_braking_ms2;
+  double freight_deceleration_ms2 = freight_planning_braking_ms2;
 
-  double mass_t() const { return loco_mass_t + cars * car_mass_t; }
-  double length_m() const { return loco_length_m + cars * car_length_m; }
+  double mass_t() const {
+    return stock ? stock->loaded_mass_t : loco_mass_t + cars * car_mass_t;
+  }
+  double length_m() const {
+    return stock ? stock->length_m : loco_length_m + cars * car_length_m;
+  }
+  // The mass on driven axles, which adhesion acts on.
+  double driven_mass_t() const {
+    return stock ? stock->driven_mass_t : loco_mass_t;
+  }
+  // The units that pull: a rolling stock's traction and multiple units,
+  // each with `power_kw` and `max_tractive_effort_kn` when they give no
+  // table; else the one locomotive.
+  int traction_units() const { return stock ? stock->traction_units : 1; }
+  // Whether the effort comes from the rolling stock's tables.
+  bool effort_from_table() const { return stock && !stock->effort.empty(); }
   // The mass to accelerate, rotating masses included.
   double accelerated_mass_t() const {
+    if (stock) return stock->loaded_mass_t * stock->rotation_factor;
     return loco_mass_t * loco_inertia_factor +
            cars * car_mass_t * car_inertia_factor;
   }
+  // Whether the braking is the rolling stock's rather than lambda's.
+  bool braking_of_stock() const { return stock && stock_braking; }
   double deceleration_ms2() const {
+    if (braking_of_stock()) {
+      if (stock->a_braking_ms2) return *stock->a_braking_ms2;
+      return stock->freight ? freight_deceleration_ms2
+                            : passenger_deceleration_ms2;
+    }
     return deceleration_at_100_ms2 * braked_mass_percent / 100;
   }
   double max_speed_ms() const { return max_speed_kmh / 3.6; }
@@ -93,7 +127,9 @@ struct train_parameters {
   // The coefficient of adhesion at `v_ms`.
   double adhesion_at(double v_ms) const;
   // The tractive effort at `v_ms`, N: the least of adhesion times the
-  // locomotive's weight, the maximum tractive effort and power over speed.
+  // weight on driven axles, the maximum tractive effort and power over
+  // speed; or the rolling stock's tables, which hold the adhesion their
+  // units can use.
   double tractive_effort_n(double v_ms) const;
   // The resistance to motion on the level and straight, N.
   double resistance_n(double v_ms) const;

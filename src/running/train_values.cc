@@ -6,6 +6,7 @@
 
 #include "compiler/record_reader.h"
 #include "model/exit_status.h"
+#include "running/stock_values.h"
 
 namespace scenario {
 namespace {
@@ -64,6 +65,12 @@ constexpr named_number train_numbers[] = {
     {"deceleration_at_100_ms2", "--deceleration",
      &train_parameters::deceleration_at_100_ms2, 0.05, 1.5, "m/s^2",
      &train_options::deceleration},
+    {"passenger_deceleration_ms2", "--passenger-deceleration",
+     &train_parameters::passenger_deceleration_ms2, 0.05, 1.5, "m/s^2",
+     &train_options::passenger_deceleration},
+    {"freight_deceleration_ms2", "--freight-deceleration",
+     &train_parameters::freight_deceleration_ms2, 0.05, 1.5, "m/s^2",
+     &train_options::freight_deceleration},
     {"cant_mm", "--cant", &train_parameters::cant_mm, 0, 200, "mm",
      &train_options::cant},
     {"cant_deficiency_mm", "--cant-deficiency",
@@ -310,31 +317,6 @@ std::string key_before(std::string_view text, size_t at) {
   return std::string(text.substr(open + 1, close - open - 1));
 }
 
-// Why a text is no JSON object, in words that fit: a number too large for
-// a double is named with its key.
-std::string unreadable(std::string_view text, const translator& tr) {
-  try {
-    const json parsed = json::parse(text);
-    (void)parsed;
-  } catch (const json::out_of_range& e) {
-    // "number overflow parsing '1e400'": the number between the quotes.
-    const std::string what = e.what();
-    const size_t open = what.find('\'');
-    const size_t close = what.rfind('\'');
-    if (open != std::string::npos && close > open) {
-      const std::string number = what.substr(open + 1, close - open - 1);
-      const size_t at = text.find(number);
-      const std::string key =
-          at == std::string_view::npos ? std::string() : key_before(text, at);
-      return key.empty()
-                 ? tr.format("the number %s is too large", number)
-                 : tr.format("\"%s\": the number %s is too large", key, number);
-    }
-  } catch (const json::exception&) {
-  }
-  return tr("not a JSON object");
-}
-
 // The scenario's two values, each checked where it stands.
 bool take_scenario(const train_sources& s, train_parameters& t,
                    const translator& tr, std::string* why) {
@@ -426,6 +408,8 @@ bool apply_options(const train_options& o, running_parameters& p,
 
 bool valid_deceleration(const train_parameters& t, const translator& tr,
                         std::string* why) {
+  // The rolling stock's figures were each checked where they came in.
+  if (t.braking_of_stock()) return true;
   const double b = t.deceleration_ms2();
   if (b >= least_deceleration_ms2 && b <= most_deceleration_ms2) return true;
   return fail(
@@ -475,6 +459,29 @@ int train_value_line(std::string_view text, bool braked_mass) {
   return found;
 }
 
+std::string unreadable_json(std::string_view text, const translator& tr) {
+  try {
+    const json parsed = json::parse(text);
+    (void)parsed;
+  } catch (const json::out_of_range& e) {
+    // "number overflow parsing '1e400'": the number between the quotes.
+    const std::string what = e.what();
+    const size_t open = what.find('\'');
+    const size_t close = what.rfind('\'');
+    if (open != std::string::npos && close > open) {
+      const std::string number = what.substr(open + 1, close - open - 1);
+      const size_t at = text.find(number);
+      const std::string key =
+          at == std::string_view::npos ? std::string() : key_before(text, at);
+      return key.empty()
+                 ? tr.format("the number %s is too large", number)
+                 : tr.format("\"%s\": the number %s is too large", key, number);
+    }
+  } catch (const json::exception&) {
+  }
+  return tr("not a JSON object");
+}
+
 namespace {
 
 // The values of a JSON text, each checked as it is read; the totals are
@@ -483,7 +490,7 @@ bool apply_json_values(std::string_view json_text, running_parameters& p,
                        const translator& tr, std::string* why,
                        std::vector<std::string>* set) {
   const json j = json::parse(json_text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) return fail(why, unreadable(json_text, tr));
+  if (j.is_discarded()) return fail(why, unreadable_json(json_text, tr));
   if (!j.is_object()) return fail(why, tr("not a JSON object"));
   for (const auto& [key, v] : j.items()) {
     if (key == "margin") {
@@ -557,6 +564,11 @@ int settle_parameters(const train_sources& s, running_parameters& p,
   if (s.scenario != nullptr && !take_scenario(s, p.train, tr, why)) {
     return exit_data;
   }
+  if (s.rolling_stock_json != nullptr &&
+      !take_rolling_stock(*s.rolling_stock_json, p.train, tr, why)) {
+    *why = s.rolling_stock_name + ": " + *why;
+    return exit_usage;
+  }
   // Whether the user gave a value the braking on the level depends on.
   bool braking_given = s.options.braked_mass || s.options.deceleration;
   if (s.params_json != nullptr) {
@@ -568,9 +580,17 @@ int settle_parameters(const train_sources& s, running_parameters& p,
     for (const std::string& k : set) {
       braking_given |=
           k == "braked_mass_percent" || k == "deceleration_at_100_ms2";
+      if (!stock_leaves(p.train, k, "\"" + k + "\"", tr, why)) {
+        *why = s.params_name + ": " + *why;
+        return exit_usage;
+      }
     }
   }
+  if (!stock_leaves_options(s.options, p.train, tr, why)) return exit_usage;
   if (!apply_options(s.options, p, tr, why)) return exit_usage;
+  // The braked mass or deceleration given after the file brakes the train
+  // by lambda, as without it.
+  if (braking_given) p.train.stock_braking = false;
   if (!valid_deceleration(p.train, tr, why)) {
     if (braking_given) return exit_usage;
     if (s.scenario != nullptr && !s.braked_mass_at.empty()) {

@@ -1,6 +1,7 @@
 // The one validation of the train's values, for every tool that runs a
 // train: the scenario's own (entry 84: cars and braked-mass percentage),
-// then a JSON object of values (`--params`), then the options of the
+// then a rolling-stock file (`--rolling-stock`), then a JSON object of
+// values (`--params`), then the options of the
 // command line, each checked where it comes in and named as its source
 // names it, and the totals they make checked once at the end. A value out
 // of range from the scenario is data (status 65, with its file and line);
@@ -24,7 +25,8 @@ namespace scenario {
 struct train_options {
   std::optional<double> cars, train_mass, loco_mass, car_mass, loco_length,
       car_length, power, max_tractive_effort, adhesion, max_speed, braked_mass,
-      deceleration, cant, cant_deficiency, per_100km, slack_factor;
+      deceleration, passenger_deceleration, freight_deceleration, cant,
+      cant_deficiency, per_100km, slack_factor;
   std::optional<std::string> margin;
 };
 
@@ -34,6 +36,9 @@ struct train_options {
 struct train_sources {
   const scenario_model* scenario = nullptr;
   std::string cars_at = {}, braked_mass_at = {};
+  // The text of a rolling-stock file and its name, for messages.
+  const std::string* rolling_stock_json = nullptr;
+  std::string rolling_stock_name = {};
   const std::string* params_json = nullptr;  // the text of a params file
   std::string params_name = {};              // the file, for messages
   train_options options = {};
@@ -51,6 +56,11 @@ int settle_parameters(const train_sources& s, running_parameters& p,
 // last whose key holds "vetture", or "frenata" and "massa", as the
 // compiler takes the last; 0 when none does.
 int train_value_line(std::string_view train_text, bool braked_mass);
+
+// Why `text` cannot be read as JSON, in words that fit: a number too large
+// for a double is named with its key ("\"power_kw\": the number 1e400 is too
+// large"); else "not a JSON object".
+std::string unreadable_json(std::string_view text, const translator& tr);
 
 // Applies a JSON object of overrides, e.g. {"power_kw": 2000, "cars": 5,
 // "margin": {"bands": [[140, 4], [null, 7]], "minutes_per_100km": 1.5}};

@@ -58,7 +58,8 @@ TEST(render_report, page_needs_nothing_beside_it) {
 }
 
 // The running diagrams: a marker per timed station, the values and the
-// source of the curves named; none without two timed stations.
+// source of the curves named (the records, the plan, or none); none without
+// two timed stations.
 TEST(render_report, running_diagrams_follow_the_timed_stations) {
   scenario_model m;
   testing::compile_every_kind(m, "R", "T");
@@ -71,8 +72,16 @@ TEST(render_report, running_diagrams_follow_the_timed_stations) {
        {"id=\"running-note\"", "3000 kW", "Curves: from the curve records"}) {
     EXPECT_NE(with_curves.find(said), std::string::npos) << said;
   }
-  EXPECT_NE(render_report(m, {"test"}, translator()).find("Curves: not known"),
+  // Compiled files alone give their curves by their plan; without a plan
+  // no curve is known.
+  EXPECT_NE(render_report(m, {"test"}, translator())
+                .find("Curves: read from the plan of the compiled files"),
             std::string::npos);
+  scenario_model no_plan = m;
+  no_plan.tracciato.clear();
+  EXPECT_NE(
+      render_report(no_plan, {"test"}, translator()).find("Curves: not known"),
+      std::string::npos);
   for (voce& v : m.voci) v.orario = 0;
   const std::string untimed = render_report(m, {"test"}, translator());
   EXPECT_EQ(count(untimed, "<g class=\"scheduled-point"), 0u);

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "compiler/plan.h"
+#include "running/curves.h"
+
 namespace scenario {
 namespace {
 
@@ -73,6 +76,56 @@ TEST(running_line, curve_records_give_the_radius_where_they_lie) {
   EXPECT_EQ(line.curve_radius_m.at(499), 800);
   EXPECT_EQ(line.curve_radius_m.at(500), 0);
   EXPECT_EQ(line.curve_radius_m.at(1250), 400);
+}
+
+// A compiled plan drawn from curve records gives back, metre by metre, the
+// radii those records give: a right and a left curve, two classes, a curve
+// from the plan's first drawn metre, a long gentle one whose steps the
+// drawing lengthens, and curves that follow each other without a straight.
+TEST(running_line, a_compiled_plan_gives_back_the_radii_of_its_records) {
+  struct record {
+    const char* key;
+    int32_t start, length;
+  };
+  const std::vector<record> records = {{"curva 4", 300, 200},
+                                       {"curva s2", 1200, 100},
+                                       {"curva 6", 1300, 50},
+                                       {"curva s1", 1500, 400},
+                                       {"curva 5", 1950, 40}};
+  scenario_model m = line_of(40);  // 2000 m
+  m.tracciato.create(2000);
+  plan_drawer drawer(m.tracciato);
+  drawer.start();
+  std::vector<curve_stretch> stretches;
+  for (const record& r : records) {
+    ASSERT_TRUE(drawer.draw_curve(r.key, r.start, r.length)) << r.key;
+    stretches.push_back({r.start, r.length, *curve_radius_m(r.key)});
+  }
+  drawer.finish(2000);
+  const running_line by_records =
+      read_running_line(m, &stretches, translator());
+  const running_line by_plan = read_running_line(m, nullptr, translator());
+  EXPECT_FALSE(by_records.curves_from_plan);
+  EXPECT_TRUE(by_plan.curves_known);
+  EXPECT_TRUE(by_plan.curves_from_plan);
+  for (int64_t metre = 0; metre < 2000; ++metre) {
+    EXPECT_NEAR(by_plan.curve_radius_m.at(metre),
+                by_records.curve_radius_m.at(metre), 1e-3)
+        << "metre " << metre;
+  }
+  EXPECT_EQ(by_plan.curve_radius_m.at(299), 0);
+  EXPECT_NEAR(by_plan.curve_radius_m.at(300), 1000, 1e-3);
+  EXPECT_NEAR(by_plan.curve_radius_m.at(1299), 5000, 1e-2);
+  EXPECT_NEAR(by_plan.curve_radius_m.at(1300), 1000.0 / 3, 1e-3);
+  EXPECT_EQ(plan_curve_stretches(m.tracciato).size(), records.size());
+  // No plan, no curve: a plan without a curve is straight all along.
+  EXPECT_TRUE(plan_curve_stretches(tracciato_t()).empty());
+  scenario_model straight = line_of(40);
+  straight.tracciato.create(2000);
+  plan_drawer s(straight.tracciato);
+  s.start();
+  s.finish(2000);
+  EXPECT_TRUE(plan_curve_stretches(straight.tracciato).empty());
 }
 
 TEST(running_line, timed_stations_come_in_order_and_the_ends_stop) {

@@ -3,6 +3,8 @@
 // the train options, and its statuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "sources/dati_linea.h"
 #include "sources/dati_treno.h"
 #include "sources/source_names.h"
+#include "testing/build_paths.h"
 #include "testing/process.h"
 #include "testing/temp_dir.h"
 
@@ -188,16 +191,144 @@ TEST(timing_command, refuses_what_it_cannot_time) {
   }
 }
 
-TEST(timing_command, a_compiled_folder_is_timed_without_its_curves) {
+// The folder the builder writes gives its curves by its plan file, read
+// back into the stretches and radii of the curve records: each leg of the
+// folder takes the time of the same leg timed from the descriptions it was
+// compiled from, with the default cant (where the build's curves allow more
+// than its limits) and with a low cant and deficiency (where they bind on
+// three legs). Without the plan file the folder is timed without curves:
+// those legs run faster than the curves allow, and the output says why.
+TEST(timing_command, a_compiled_folder_takes_its_curves_from_its_plan) {
+  temp_dir dir;
+  const auto program = dir / "scenario_builder";
+  std::filesystem::copy_file(testing::built_builder_path(), program);
+  ASSERT_EQ(testing::run_program({program.string()}, true).status, 0);
+  // The descriptions the builder writes its folder from.
   build_pair p;
-  const std::string out = (p.dir / "out").string();
-  ASSERT_EQ(tool({"compile", p.line, p.train, "-o", out}).status, 0);
-  const process_result r = tool({"timing", out});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Curves: not known"), std::string::npos);
-  EXPECT_NE(r.out.find("6 legs: 0 impossible, 1 tight, 5 ok, 0 slack."),
+  const std::string folder = dir.path().string();
+  const std::pair<const char*, const char*> legs[] = {
+      {"TARVENA", "BRENOLA"},     {"BRENOLA", "LUVEA"},
+      {"LUVEA", "SAVIGNE"},       {"SAVIGNE", "ROCCAFERRA"},
+      {"ROCCAFERRA", "ALBAREDO"}, {"ALBAREDO", "OLMISCO"}};
+  const auto timed = [](std::vector<std::string> args,
+                        const std::vector<std::string>& cant) {
+    args.insert(args.begin(), "timing");
+    args.insert(args.end(), {"--format", "json"});
+    args.insert(args.end(), cant.begin(), cant.end());
+    const process_result r = tool(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return json::parse(r.out);
+  };
+  const std::vector<std::string> low_cant = {"--cant", "20",
+                                             "--cant-deficiency", "30"};
+  for (const std::vector<std::string>& cant :
+       {std::vector<std::string>{}, low_cant}) {
+    const json by_records = timed({p.line, p.train}, cant);
+    const json by_plan = timed({folder}, cant);
+    EXPECT_EQ(by_records["curves_from"], "records");
+    EXPECT_EQ(by_plan["curves_from"], "plan");
+    ASSERT_EQ(by_records["legs"].size(), std::size(legs));
+    ASSERT_EQ(by_plan["legs"].size(), std::size(legs));
+    for (size_t i = 0; i < std::size(legs); ++i) {
+      const json& r = by_records["legs"][i];
+      const json& f = by_plan["legs"][i];
+      EXPECT_EQ(f["from"], legs[i].first);
+      EXPECT_EQ(f["to"], legs[i].second);
+      for (const char* key : {"fastest_s", "with_margin_s"}) {
+        EXPECT_NEAR(f[key].get<double>(), r[key].get<double>(), 0.1)
+            << legs[i].first << "-" << legs[i].second << " " << key << " "
+            << cant.size();
+      }
+    }
+  }
+  const process_result text = tool({"timing", folder});
+  EXPECT_NE(text.out.find("Curves: read from the plan of the compiled files"),
             std::string::npos)
-      << r.out;
+      << text.out;
+
+  const json with_curves = timed({p.line, p.train}, low_cant);
+  std::filesystem::remove(dir / "Tarvena_Olmisco_linea.dat");
+  const json no_plan = timed({folder}, low_cant);
+  EXPECT_EQ(no_plan["curves_known"], false);
+  EXPECT_TRUE(no_plan["curves_from"].is_null());
+  EXPECT_NE(no_plan["curves"].get<std::string>().find("Curves: not known"),
+            std::string::npos);
+  // BRENOLA-LUVEA, SAVIGNE-ROCCAFERRA and ROCCAFERRA-ALBAREDO.
+  for (const size_t i : {1, 3, 4}) {
+    EXPECT_GT(with_curves["legs"][i]["fastest_s"].get<double>() -
+                  no_plan["legs"][i]["fastest_s"].get<double>(),
+              3)
+        << legs[i].first << "-" << legs[i].second;
+  }
+}
+
+// A train described by its vehicles: its data sheet in every output, the
+// vehicles in place of the scenario's cars, and a file that does not match
+// refused by the path of its key.
+TEST(timing_command, a_rolling_stock_file_describes_the_train) {
+  build_pair p;
+  const std::string stock = (p.dir / "stock.json").string();
+  write_file(stock, R"({"schema_version": "2022.05",
+    "trains": [{"id": "IR", "formation": ["E", "c", "c", "c", "c"]}],
+    "vehicles": [
+      {"id": "E", "vehicle_type": "traction unit", "length": 15.75,
+       "mass": 72, "speed_limit": 160, "base_resistance": 2.5,
+       "rolling_resistance": 1.5, "air_resistance": 4,
+       "tractive_effort": [[0, 200000], [60, 200000], [160, 72000]]},
+      {"id": "c", "vehicle_type": "passenger", "length": 26.1, "mass": 40,
+       "load_limit": 6, "speed_limit": 140, "base_resistance": 1.4,
+       "rolling_resistance": 0.9, "air_resistance": 2.4}]})");
+  const process_result text =
+      tool({"timing", p.line, p.train, "--rolling-stock", stock});
+  EXPECT_EQ(text.status, 0) << text.err;
+  for (const char* said :
+       {"Train: IR of the rolling-stock file (vehicles: 5, traction units: 1), "
+        "256 t loaded (232 t empty), 120.15 m",
+        "tractive effort from a table of 3 points, 200 kN at rest",
+        "top speed 140 km/h", "(the planning figure of a passenger train)"}) {
+    EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n"
+                                                      << text.out;
+  }
+  const process_result j = tool({"timing", p.line, p.train, "--rolling-stock",
+                                 stock, "--format", "json"});
+  ASSERT_EQ(j.status, 0) << j.err;
+  const json doc = json::parse(j.out);
+  EXPECT_EQ(doc["parameters"]["mass_t"], 256.0);
+  EXPECT_FALSE(doc["parameters"].contains("cars"));
+  EXPECT_EQ(doc["parameters"]["rolling_stock"]["vehicles"], 5);
+  EXPECT_EQ(doc["parameters"]["deceleration_ms2"], 0.375);
+  const process_result c = tool(
+      {"timing", p.line, p.train, "--rolling-stock", stock, "--format", "csv"});
+  EXPECT_NE(c.out.find("\nrolling_stock_tractive_effort,\"[[0.0,200000.0],"),
+            std::string::npos)
+      << c.out.substr(0, 2000);
+
+  const std::string bad = (p.dir / "bad.json").string();
+  write_file(bad, R"({"trains": [{"formation": ["E", "x"]}],
+    "vehicles": [{"id": "E", "vehicle_type": "traction unit",
+                  "length": 16, "mass": 80}]})");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } refused[] = {
+      {{"--rolling-stock", bad},
+       64,
+       bad + ": trains[0].formation[1]: no vehicle has the id \"x\""},
+      {{"--rolling-stock", (p.dir / "none.json").string()},
+       66,
+       "--rolling-stock: cannot read"},
+      {{"--rolling-stock", stock, "--cars", "3"},
+       64,
+       "--cars describes the train that the rolling-stock file describes"},
+  };
+  for (const auto& r : refused) {
+    std::vector<std::string> args = {"timing", p.line, p.train};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const process_result out = tool(args);
+    EXPECT_EQ(out.status, r.status) << out.err;
+    EXPECT_NE(out.err.find(r.says), std::string::npos) << out.err;
+  }
 }
 
 // Hostile values, from the options and from a --params file: each is

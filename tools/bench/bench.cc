@@ -29,6 +29,7 @@
 #include "processes.h"
 #include "running/running_time.h"
 #include "running/train.h"
+#include "running/train_values.h"
 
 namespace fs = std::filesystem;
 using namespace scenario::bench;
@@ -39,7 +40,31 @@ namespace {
 // of an hour apart, a minute's dwell), compiled, then the calculation alone
 // (reading the line out of the model, the run, the legs: what the text
 // form and the timetable warnings do) timed in process,
-// and the whole `scenario timing` of the compiled folder as a process.
+// and the whole `scenario timing` of the compiled folder as a process; the
+// calculation again with a train described by its vehicles, two
+// locomotives of 80 points of tractive effort each (160 table points) and
+// twelve coaches.
+std::string rolling_stock_of_160_points() {
+  std::string table;
+  for (int i = 0; i < 80; ++i) {
+    const double kmh = 2.0 * i;
+    const double n = kmh <= 60 ? 200000 : 200000 * 60 / kmh;
+    table += (i ? ", [" : "[") + std::to_string(kmh) + ", " +
+             std::to_string(n) + "]";
+  }
+  std::string formation = R"("E", "E")";
+  for (int i = 0; i < 12; ++i) formation += R"(, "c")";
+  return R"({"trains": [{"id": "bench", "formation": [)" + formation +
+         R"(]}], "vehicles": [
+    {"id": "E", "vehicle_type": "traction unit", "length": 16, "mass": 80,
+     "speed_limit": 160, "base_resistance": 2.5, "rolling_resistance": 1.5,
+     "air_resistance": 4, "tractive_effort": [)" +
+         table + R"(]},
+    {"id": "c", "vehicle_type": "passenger", "length": 26.4, "mass": 40,
+     "load_limit": 5, "speed_limit": 160, "base_resistance": 1.4,
+     "rolling_resistance": 0.9, "air_resistance": 2.4}]})";
+}
+
 void timing_figures(const fs::path& tool, const fs::path& dir) {
   std::ifstream in(dir / "train.txt", std::ios::binary);
   std::string train((std::istreambuf_iterator<char>(in)),
@@ -78,10 +103,27 @@ void timing_figures(const fs::path& tool, const fs::path& dir) {
     return static_cast<double>(t.tv_sec) +
            static_cast<double>(t.tv_nsec) * 1e-9;
   };
-  std::vector<double> times, cpu_times;
+  const std::string stock = rolling_stock_of_160_points();
+  scenario::running_parameters by_vehicles;
+  std::string why;
+  if (scenario::settle_parameters(
+          {.scenario = &m, .rolling_stock_json = &stock}, by_vehicles,
+          scenario::translator(), &why) != 0) {
+    std::printf("timing 1000 km: rolling stock refused: %s\n", why.c_str());
+    return;
+  }
+  std::vector<double> times, cpu_times, stock_cpu_times, plan_cpu_times;
   size_t legs = 0;
   double last = 0;
   for (int i = 0; i < 21; ++i) {
+    const double stock_start = cpu_seconds();
+    (void)scenario::run_legs(
+        scenario::read_running_line(m, nullptr, scenario::translator()),
+        by_vehicles);
+    stock_cpu_times.push_back(cpu_seconds() - stock_start);
+    const double plan_start = cpu_seconds();
+    (void)scenario::plan_curve_stretches(m.tracciato);
+    plan_cpu_times.push_back(cpu_seconds() - plan_start);
     const double cpu_start = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const scenario::running_line line =
@@ -106,6 +148,14 @@ void timing_figures(const fs::path& tool, const fs::path& dir) {
   print("timing 1000 km calculation best processor time",
         *std::min_element(cpu_times.begin(), cpu_times.end()) * 1000,
         "ms (target <= 50)");
+  print("timing 1000 km curves read from the plan best processor time",
+        *std::min_element(plan_cpu_times.begin(), plan_cpu_times.end()) * 1000,
+        "ms");
+  print(
+      "timing 1000 km calculation best processor time, rolling stock of 160 "
+      "table points",
+      *std::min_element(stock_cpu_times.begin(), stock_cpu_times.end()) * 1000,
+      "ms");
   std::vector<double> whole;
   for (int i = 0; i < 5; ++i) {
     whole.push_back(

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct timing_arguments {
   std::optional<std::string> route;
   std::optional<std::string> train;
   std::optional<std::string> params_file;
+  std::optional<std::string> rolling_stock_file;
   train_options options;
 };
 
@@ -99,15 +101,16 @@ int load_descriptions(const timing_arguments& args, loaded& out,
   return 0;
 }
 
-// The JSON file of values: a missing one is status 66, a bad one 64.
-int read_params_file(const std::string& file, std::string& out,
-                     const translator& tr) {
+// A JSON file of values or of rolling stock, given by `option`: a missing
+// one is status 66, one that cannot be read 64.
+int read_json_file(std::string_view option, const std::string& file,
+                   std::string& out, const translator& tr) {
   std::error_code ec;
   const auto path = path_argument(file);
   std::ifstream in(path, std::ios::binary);
   if (!in || std::filesystem::is_directory(path, ec)) {
     const bool there = std::filesystem::exists(path, ec);
-    std::cerr << "scenario timing: --params: "
+    std::cerr << "scenario timing: " << option << ": "
               << (there ? tr.format("cannot read %s", file)
                         : tr.format("cannot read %s: no such file", file))
               << '\n';
@@ -127,9 +130,18 @@ int parameters_of(const timing_arguments& a, const loaded& l,
                   .cars_at = l.cars_at,
                   .braked_mass_at = l.braked_mass_at,
                   .options = a.options};
-  std::string params;
+  std::string params, stock;
+  if (a.rolling_stock_file) {
+    if (const int status = read_json_file("--rolling-stock",
+                                          *a.rolling_stock_file, stock, tr)) {
+      return status;
+    }
+    s.rolling_stock_json = &stock;
+    s.rolling_stock_name = *a.rolling_stock_file;
+  }
   if (a.params_file) {
-    if (const int status = read_params_file(*a.params_file, params, tr)) {
+    if (const int status =
+            read_json_file("--params", *a.params_file, params, tr)) {
       return status;
     }
     s.params_json = &params;
@@ -190,11 +202,12 @@ command add_timing_command(CLI::App& tool, const translator& tr) {
          "timetable"));
   app->footer(
       tr("Forms: scenario timing DIR [options]; scenario timing LINE TRAIN "
-         "[options]. A folder of compiled files carries no curve record, so "
-         "its curves are not limited; descriptions are compiled in memory "
-         "(writing nothing) and their curves count.\n"
+         "[options]. A folder of compiled files gives its curves by its plan "
+         "file; descriptions are compiled in memory (writing nothing) and give "
+         "them by their curve records.\n"
          "The train's values come from the scenario (cars, braked-mass "
-         "percentage), then --params FILE.json, then the options; every output "
+         "percentage), then --rolling-stock FILE.json (the train by its "
+         "vehicles), then --params FILE.json, then the options; every output "
          "states the values used.\n"
          "Exit status: 0 every leg can be run in its time; 1 a leg cannot; 64 "
          "bad arguments, or the line and the train descriptions given the "
@@ -212,6 +225,8 @@ command add_timing_command(CLI::App& tool, const translator& tr) {
   app->add_option("--train", args->train, tr("train identifier"));
   app->add_option("--params", args->params_file,
                   tr("a JSON object of train and margin values"));
+  app->add_option("--rolling-stock", args->rolling_stock_file,
+                  tr("a JSON file of vehicles and the trains formed of them"));
   app->add_option("--cars", args->options.cars, tr("number of cars"));
   app->add_option("--train-mass", args->options.train_mass,
                   tr("whole train's mass, t (the cars share what the "
@@ -234,6 +249,13 @@ command add_timing_command(CLI::App& tool, const translator& tr) {
                   tr("braked-mass percentage"));
   app->add_option("--deceleration", args->options.deceleration,
                   tr("service deceleration at 100 % braked mass, m/s^2"));
+  app->add_option("--passenger-deceleration",
+                  args->options.passenger_deceleration,
+                  tr("service deceleration of a passenger train described by "
+                     "its vehicles, when none gives one, m/s^2"));
+  app->add_option("--freight-deceleration", args->options.freight_deceleration,
+                  tr("service deceleration of a freight train described by "
+                     "its vehicles, when none gives one, m/s^2"));
   app->add_option("--cant", args->options.cant, tr("cant of every curve, mm"));
   app->add_option("--cant-deficiency", args->options.cant_deficiency,
                   tr("cant deficiency the train may run with, mm"));
