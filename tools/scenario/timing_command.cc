@@ -210,10 +210,12 @@ command add_timing_command(CLI::App& tool, const translator& tr) {
          "vehicles), then --params FILE.json, then the options; every output "
          "states the values used.\n"
          "Exit status: 0 every leg can be run in its time; 1 a leg cannot; 64 "
-         "bad arguments, or the line and the train descriptions given the "
-         "other way round; 65 damaged compiled files or descriptions that do "
-         "not compile; 66 missing files, or a description that is a folder or "
-         "cannot be read; 75 a run kept the folder busy past the wait."));
+         "bad arguments (an option, a --params or --rolling-stock file), or "
+         "the line and the train descriptions given the other way round; 65 "
+         "damaged compiled files, descriptions that do not compile, or a "
+         "train value of a description out of its range; 66 missing files, "
+         "or a description that is a folder or cannot be read; 75 a run kept "
+         "the folder busy past the wait."));
   app->add_option("INPUTS", args->inputs,
                   tr("DIR (compiled files) or LINE TRAIN (descriptions)"))
       ->required()
