@@ -213,20 +213,24 @@ std::string message_arguments::text(const translator& tr) const {
   return out;
 }
 
-void message_arguments::append_text(std::string& out,
-                                    std::string_view pattern) const {
+void message_arguments::append_text(std::string& out, std::string_view pattern,
+                                    size_t first) const {
   // Most messages take a few arguments: those are read with no allocation.
   constexpr size_t in_place = 8;
   std::string_view few[in_place];
   std::vector<std::string_view> many;
   const std::string_view in = packed_.view();
   size_t count = 0;
-  for (size_t at = 0; at < in.size(); ++count) {
+  for (size_t at = 0, skipped = 0; at < in.size();) {
     const size_t n = get_length(in, at);
     const std::string_view arg = in.substr(at, n);
     at += arg.size();
-    if (count < in_place) {
-      few[count] = arg;
+    if (skipped < first) {
+      ++skipped;
+      continue;
+    }
+    if (count++ < in_place) {
+      few[count - 1] = arg;
     } else {
       if (many.empty()) many.assign(few, few + in_place);
       many.push_back(arg);
@@ -243,19 +247,6 @@ const std::string& message_writer::message(const finding& f) {
   return text_;
 }
 
-void message_writer::append_message(std::string& out, const finding& f) {
-  const char* pattern = f.details.pattern();
-  if (f.from_compiler || pattern == nullptr) {
-    out += f.message(tr_);
-    return;
-  }
-  if (pattern != pattern_) {
-    pattern_text_ = utf8_to_windows1252(tr_(pattern), nullptr);
-    pattern_ = pattern;
-  }
-  f.details.append_text(out, pattern_text_);
-}
-
 // A compiler error's details are its detail, its source line, the indices
 // of the wording's arguments that are the system's reasons (one byte each),
 // then the wording's arguments; the wording's pattern is the details' own.
@@ -267,7 +258,65 @@ constexpr size_t compiler_wording_at = 3;
 // A file may hold a finding on every line: 800,000 take 45 MB.
 static_assert(sizeof(finding) <= 56);
 
-finding compiler_error(diagnostic&& d, const file_name& file) {
+std::string_view message_writer::pattern_text(const char* pattern) {
+  if (pattern != pattern_) {
+    pattern_text_ = utf8_to_windows1252(tr_(pattern), nullptr);
+    pattern_ = pattern;
+  }
+  return pattern_text_;
+}
+
+void message_writer::append_message(std::string& out, const finding& f) {
+  if (f.from_compiler) {
+    append_compiler_message(out, f);
+    return;
+  }
+  const char* pattern = f.details.pattern();
+  if (pattern == nullptr) {
+    out += f.message(tr_);
+    return;
+  }
+  f.details.append_text(out, pattern_text(pattern));
+}
+
+// Words what finding::message words, with no copy of the arguments: the
+// meaning of a code is looked up once a run of one code. A wording with
+// system reasons among its arguments, which are translated one by one,
+// goes the long way.
+void message_writer::append_compiler_message(std::string& out,
+                                             const finding& f) {
+  if (!f.details.argument(compiler_reasons_at).empty()) {
+    out += f.message(tr_);
+    return;
+  }
+  if (f.code != code_ || meaning_.empty()) {
+    meaning_ = utf8_to_windows1252(error_meaning(f.code, tr_), nullptr);
+    code_ = f.code;
+  }
+  // English is the detail as recorded, byte for byte; one left out as
+  // its wording filled is filled again here.
+  const char* pattern = f.details.pattern();
+  const std::string_view recorded = f.details.argument(compiler_detail_at);
+  detail_.clear();
+  if (pattern == nullptr || tr_.language() == "en") {
+    if (!recorded.empty() || pattern == nullptr) {
+      detail_ = recorded;
+    } else {
+      f.details.append_text(detail_, pattern, compiler_wording_at);
+    }
+  } else {
+    f.details.append_text(detail_, pattern_text(pattern), compiler_wording_at);
+  }
+  out += meaning_;
+  if (!detail_.empty()) {
+    out += " (";
+    out += detail_;
+    out += ')';
+  }
+}
+
+finding compiler_error(diagnostic&& d, const file_name& file,
+                       std::optional<std::string_view> text_line) {
   finding f;
   f.is_error = true;
   f.from_compiler = true;
@@ -277,6 +326,16 @@ finding compiler_error(diagnostic&& d, const file_name& file) {
   std::string reasons;
   for (size_t i : d.worded.system_reasons) {
     reasons += static_cast<char>(std::min<size_t>(i, 0xFF));
+  }
+  // A file may hold an error on every line: what can be found again is
+  // not kept twice.
+  if (d.worded.pattern != nullptr &&
+      d.detail == fill_message(d.worded.pattern, d.worded.args)) {
+    d.detail.clear();
+  }
+  if (text_line && d.line > 0 && *text_line == d.source_line) {
+    f.source_in_text = true;
+    d.source_line.clear();
   }
   std::vector<std::string> kept = {std::move(d.detail),
                                    std::move(d.source_line), reasons};
@@ -307,6 +366,9 @@ std::string finding::message(const translator& tr) const {
   d.worded.args.assign(
       std::make_move_iterator(args.begin() + compiler_wording_at),
       std::make_move_iterator(args.end()));
+  if (d.detail.empty() && d.worded.pattern != nullptr) {
+    d.detail = fill_message(d.worded.pattern, d.worded.args);
+  }
   return describe(d, tr).text();
 }
 

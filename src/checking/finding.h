@@ -150,8 +150,9 @@ class message_arguments {
   // pattern as 8-bit text, filled with the arguments.
   std::string text(const translator& tr) const;
   // The same, filling `pattern` (the translated pattern as 8-bit text)
-  // and appending to `out`.
-  void append_text(std::string& out, std::string_view pattern) const;
+  // with the arguments from the `first` on and appending to `out`.
+  void append_text(std::string& out, std::string_view pattern,
+                   size_t first = 0) const;
   // The arguments, in order.
   std::vector<std::string> arguments() const;
   // Argument `i`, empty past the last.
@@ -172,6 +173,9 @@ struct finding {
   warning_name warning;        // empty for errors
   int16_t code = 0;            // the error code; 0 for a warning
   position_metres position_m;  // where along the line, when known
+  // A compiler error whose source line is the line `at` names in the
+  // checked text, kept there rather than copied (see `compiler_error`).
+  bool source_in_text = false;
   finding_place at;
   message_arguments details;  // the warning's message; an error's detail
   file_name file;             // the description, empty when none
@@ -196,16 +200,27 @@ class message_writer {
   void append_message(std::string& out, const finding& f);
 
  private:
+  void append_compiler_message(std::string& out, const finding& f);
+  // `pattern` translated and turned into 8-bit text, kept for the next.
+  std::string_view pattern_text(const char* pattern);
+
   const translator& tr_;
   const char* pattern_ = nullptr;  // the pattern turned last
   std::string pattern_text_;
+  int code_ = 0;  // the error code whose meaning was worded last
+  std::string meaning_;
+  std::string detail_;
   std::string text_;
 };
 
 // The finding of an error the compiler recorded in `d`, whose detail and
 // source line are moved in; its meaning and detail are worded when shown,
-// in the reader's language.
-finding compiler_error(diagnostic&& d, const file_name& file);
+// in the reader's language. A detail the compiler filled from its wording
+// is filled again when shown rather than kept. `text_line`, when given, is
+// line `d.line` of the text checked: a source line equal to it is not
+// copied, and the finding reads it from the text (`source_in_text`).
+finding compiler_error(diagnostic&& d, const file_name& file,
+                       std::optional<std::string_view> text_line = {});
 
 }  // namespace scenario
 
