@@ -14,13 +14,39 @@ constexpr size_t longest_shown = 80;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// What editors write first in a file they save as "UTF-8 with BOM".
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// A file whose only trace of UTF-8 is the mark before its first line.
+void mark_warning(description in, const warning_sink& sink) {
+  field_place place;
+  place.line = 1;
+  place.column = 1;
+  place.length = static_cast<int>(byte_order_mark.size());
+  place.offset = 0;
+  sink({utf8_text_warning,
+        message_arguments(
+            N_("the file starts with the mark of UTF-8 text (a byte-order "
+               "mark), which descriptions do not hold: every tool and the "
+               "simulator read it as three characters; `scenario fmt "
+               "--from-utf8 -w` removes it"),
+            {}),
+        in, place, std::nullopt});
+}
+
 }  // namespace
 
 void encoding_warning(std::string_view text, description in,
                       const warning_sink& sink) {
-  const std::optional<size_t> first = first_utf8_sequence(text);
-  if (!first) return;
-  const size_t at = *first;
+  const size_t mark =
+      text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+  const std::optional<size_t> after_mark =
+      first_utf8_sequence(text.substr(mark));
+  if (!after_mark) {
+    if (mark > 0) mark_warning(in, sink);
+    return;
+  }
+  const size_t at = *after_mark + mark;
   const size_t before = text.find_last_of("\r\n", at);
   const size_t line_start = before == std::string_view::npos ? 0 : before + 1;
   const size_t line_end = std::min(text.find_first_of("\r\n", at), text.size());
@@ -38,6 +64,7 @@ void encoding_warning(std::string_view text, description in,
   const size_t field_end =
       std::min(line.find(',', run_end - line_start), line.size());
   std::string_view field = line.substr(field_start, field_end - field_start);
+  if (line_start == 0 && field_start == 0) field.remove_prefix(mark);
   while (!field.empty() && is_blank(field.front())) field.remove_prefix(1);
   while (!field.empty() && is_blank(field.back())) field.remove_suffix(1);
   std::string meant = utf8_to_windows1252(field, nullptr);

@@ -206,45 +206,64 @@ std::string_view message_arguments::argument(size_t i) const {
 
 std::string message_arguments::text(const translator& tr) const {
   if (pattern_ == nullptr) return {};
-  // The record texts filled in are 8-bit already, so the pattern is turned
-  // to 8-bit first.
   std::string out;
-  append_text(out, utf8_to_windows1252(tr(pattern_), nullptr));
+  std::string scratch;
+  append_text(out, tr(pattern_), scratch);
   return out;
 }
 
 void message_arguments::append_text(std::string& out, std::string_view pattern,
-                                    size_t first) const {
-  // Most messages take a few arguments: those are read with no allocation.
+                                    std::string& decoded) const {
+  // The arguments are the descriptions' 8-bit texts: each is decoded into
+  // one buffer as it enters the message. Most messages take a few
+  // arguments: those are read with no allocation but the buffer's.
   constexpr size_t in_place = 8;
-  std::string_view few[in_place];
-  std::vector<std::string_view> many;
+  decoded.clear();
+  size_t ends[in_place];
+  std::vector<size_t> more_ends;
   const std::string_view in = packed_.view();
+  decoded.reserve(in.size());
   size_t count = 0;
   for (size_t at = 0, skipped = 0; at < in.size();) {
     const size_t n = get_length(in, at);
-    const std::string_view arg = in.substr(at, n);
-    at += arg.size();
-    if (skipped < first) {
-      ++skipped;
-      continue;
-    }
-    if (count++ < in_place) {
-      few[count - 1] = arg;
+    append_windows1252_as_utf8(decoded, in.substr(at, n));
+    at += n;
+    if (count < in_place) {
+      ends[count] = decoded.size();
     } else {
-      if (many.empty()) many.assign(few, few + in_place);
-      many.push_back(arg);
+      more_ends.push_back(decoded.size());
     }
   }
-  append_filled(out, pattern,
-                many.empty() ? std::span<const std::string_view>(few, count)
-                             : std::span<const std::string_view>(many));
+  std::string_view few[in_place];
+  std::vector<std::string_view> many(count > in_place ? count : 0);
+  const std::span<std::string_view> args =
+      count > in_place ? std::span<std::string_view>(many)
+                       : std::span<std::string_view>(few, count);
+  for (size_t i = 0, start = 0; i < count; ++i) {
+    const size_t end = i < in_place ? ends[i] : more_ends[i - in_place];
+    args[i] = std::string_view(decoded).substr(start, end - start);
+    start = end;
+  }
+  append_filled(out, pattern, args);
 }
 
 const std::string& message_writer::message(const finding& f) {
   text_.clear();
   append_message(text_, f);
   return text_;
+}
+
+void message_writer::append_message(std::string& out, const finding& f) {
+  const char* pattern = f.details.pattern();
+  if (f.from_compiler || pattern == nullptr) {
+    out += f.message(tr_);
+    return;
+  }
+  if (pattern != pattern_) {
+    pattern_text_ = tr_(pattern);
+    pattern_ = pattern;
+  }
+  f.details.append_text(out, pattern_text_, decoded_);
 }
 
 // A compiler error's details are its detail, its source line, the indices
@@ -257,63 +276,6 @@ constexpr size_t compiler_wording_at = 3;
 
 // A file may hold a finding on every line: 800,000 take 45 MB.
 static_assert(sizeof(finding) <= 56);
-
-std::string_view message_writer::pattern_text(const char* pattern) {
-  if (pattern != pattern_) {
-    pattern_text_ = utf8_to_windows1252(tr_(pattern), nullptr);
-    pattern_ = pattern;
-  }
-  return pattern_text_;
-}
-
-void message_writer::append_message(std::string& out, const finding& f) {
-  if (f.from_compiler) {
-    append_compiler_message(out, f);
-    return;
-  }
-  const char* pattern = f.details.pattern();
-  if (pattern == nullptr) {
-    out += f.message(tr_);
-    return;
-  }
-  f.details.append_text(out, pattern_text(pattern));
-}
-
-// Words what finding::message words, with no copy of the arguments: the
-// meaning of a code is looked up once a run of one code. A wording with
-// system reasons among its arguments, which are translated one by one,
-// goes the long way.
-void message_writer::append_compiler_message(std::string& out,
-                                             const finding& f) {
-  if (!f.details.argument(compiler_reasons_at).empty()) {
-    out += f.message(tr_);
-    return;
-  }
-  if (f.code != code_ || meaning_.empty()) {
-    meaning_ = utf8_to_windows1252(error_meaning(f.code, tr_), nullptr);
-    code_ = f.code;
-  }
-  // English is the detail as recorded, byte for byte; one left out as
-  // its wording filled is filled again here.
-  const char* pattern = f.details.pattern();
-  const std::string_view recorded = f.details.argument(compiler_detail_at);
-  detail_.clear();
-  if (pattern == nullptr || tr_.language() == "en") {
-    if (!recorded.empty() || pattern == nullptr) {
-      detail_ = recorded;
-    } else {
-      f.details.append_text(detail_, pattern, compiler_wording_at);
-    }
-  } else {
-    f.details.append_text(detail_, pattern_text(pattern), compiler_wording_at);
-  }
-  out += meaning_;
-  if (!detail_.empty()) {
-    out += " (";
-    out += detail_;
-    out += ')';
-  }
-}
 
 finding compiler_error(diagnostic&& d, const file_name& file,
                        std::optional<std::string_view> text_line) {

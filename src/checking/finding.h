@@ -137,8 +137,8 @@ class small_bytes {
 };
 
 // A message kept as its English pattern and the 8-bit texts that fill it,
-// turned into text in a translator's language when shown. The arguments are
-// packed into one string, each preceded by its length.
+// turned into UTF-8 text in a translator's language when shown. The arguments
+// are packed into one string, each preceded by its length.
 class message_arguments {
  public:
   message_arguments() = default;
@@ -146,13 +146,13 @@ class message_arguments {
 
   // The pattern, null for a message made otherwise (an error's meaning).
   const char* pattern() const { return pattern_; }
-  // The text of the message in the language of `tr`: the translated
-  // pattern as 8-bit text, filled with the arguments.
+  // The text of the message in the language of `tr`, UTF-8: the
+  // translated pattern filled with the arguments, decoded.
   std::string text(const translator& tr) const;
-  // The same, filling `pattern` (the translated pattern as 8-bit text)
-  // with the arguments from the `first` on and appending to `out`.
+  // The same, filling `pattern` (a translated pattern) and appending to
+  // `out`; `decoded` is room for the decoded arguments.
   void append_text(std::string& out, std::string_view pattern,
-                   size_t first = 0) const;
+                   std::string& decoded) const;
   // The arguments, in order.
   std::vector<std::string> arguments() const;
   // Argument `i`, empty past the last.
@@ -180,7 +180,7 @@ struct finding {
   message_arguments details;  // the warning's message; an error's detail
   file_name file;             // the description, empty when none
 
-  // What is wrong, without the position, as 8-bit text in the language of
+  // What is wrong, without the position, as UTF-8 text in the language of
   // `tr`: an error's meaning and detail, or the warning's message.
   std::string message(const translator& tr) const;
   // The line a compiler error points at, as the compiler showed it; empty
@@ -189,7 +189,7 @@ struct finding {
 };
 
 // Worded messages of many findings in one language: each pattern is
-// translated and turned into 8-bit text once, and one text is reused.
+// translated once, and one text is reused.
 class message_writer {
  public:
   explicit message_writer(const translator& tr) : tr_(tr) {}
@@ -200,16 +200,10 @@ class message_writer {
   void append_message(std::string& out, const finding& f);
 
  private:
-  void append_compiler_message(std::string& out, const finding& f);
-  // `pattern` translated and turned into 8-bit text, kept for the next.
-  std::string_view pattern_text(const char* pattern);
-
   const translator& tr_;
   const char* pattern_ = nullptr;  // the pattern turned last
   std::string pattern_text_;
-  int code_ = 0;  // the error code whose meaning was worded last
-  std::string meaning_;
-  std::string detail_;
+  std::string decoded_;
   std::string text_;
 };
 

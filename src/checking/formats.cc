@@ -49,12 +49,10 @@ void append_stop_notes(std::string& out, const check_result& r,
             {stop.next_line, 0, 0, {}},
             false,
             label,
-            utf8_to_windows1252(
-                tr.format("nothing from this line on is compiled into the "
-                          "scenario: the error at line %d ends the reading of "
-                          "the file (the check reads on)",
-                          stop.error_line),
-                nullptr)},
+            tr.format("nothing from this line on is compiled into the "
+                      "scenario: the error at line %d ends the reading of "
+                      "the file (the check reads on)",
+                      stop.error_line)},
         colour);
   }
   if (stop.train_skipped && !r.train_file.empty()) {
@@ -65,13 +63,11 @@ void append_stop_notes(std::string& out, const check_result& r,
             {},
             false,
             label,
-            utf8_to_windows1252(
-                tr.format("the train description is not compiled into the "
-                          "scenario: the error at line %d of the line "
-                          "description ends the compilation (the check reads "
-                          "on)",
-                          stop.error_line),
-                nullptr)},
+            tr.format("the train description is not compiled into the "
+                      "scenario: the error at line %d of the line "
+                      "description ends the compilation (the check reads "
+                      "on)",
+                      stop.error_line)},
         colour);
   }
 }
@@ -177,7 +173,7 @@ void write_json(std::ostream& out, const check_result& r,
     j["code"] = f.warning.empty() ? json(f.code) : json(nullptr);
     j["warning"] =
         f.warning.empty() ? json(nullptr) : json(std::string(f.warning));
-    j["message"] = windows1252_to_utf8(messages.message(f));
+    j["message"] = messages.message(f);
     j["file"] =
         f.file.empty() ? json(nullptr) : json(utf8_with_replacement(f.file));
     if (f.at.line > 0) {
@@ -262,7 +258,7 @@ void write_sarif(std::ostream& out, const check_result& r,
     if (const compile_stop* stop = stop_at(r, f); stop != nullptr) {
       result["properties"]["stopsCompilation"] = stop_object(*stop);
     }
-    result["message"] = {{"text", windows1252_to_utf8(text) + "."}};
+    result["message"] = {{"text", text + "."}};
     if (!f.file.empty()) {
       json physical = {
           {"artifactLocation", {{"uri", uri_of_path(f.file.str())}}}};

@@ -17,8 +17,8 @@
 #include "railway/record_railway.h"
 #include "railway/rules.h"
 #include "running/curves.h"
-#include "running/train.h"
 #include "running/running_line.h"
+#include "running/train.h"
 
 namespace scenario {
 namespace {
@@ -221,10 +221,12 @@ class warning_run {
     return buf;
   }
 
+  // An argument of another message: 8-bit text, as arguments are kept.
   std::string named(const station& s) const {
-    return say(N_("%s (%s, line %s)"), s.r->text(), km(s.posizione),
-               s.r->key_at().line)
-        .text(tr_);
+    return utf8_to_windows1252(say(N_("%s (%s, line %s)"), s.r->text(),
+                                   km(s.posizione), s.r->key_at().line)
+                                   .text(tr_),
+                               nullptr);
   }
 
   void stations() {

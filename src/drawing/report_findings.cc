@@ -21,7 +21,7 @@ problem from_finding(const finding& f, const translator& tr) {
   p.file = path_to_printable(f.file);  // the path is bytes
   p.line = f.at.line;
   p.column = f.at.column;
-  p.meaning = from_8bit(f.message(tr));
+  p.meaning = utf8_to_printable(f.message(tr));
   p.warning = f.warning;
   p.is_error = f.is_error;
   p.strict = false;
@@ -54,8 +54,8 @@ std::vector<problem> problems_of_check(const check_result& checked,
     if (about.position_m) p.position_m = *about.position_m;
     p.file = path_to_printable(d.file);
     p.line = d.line;
-    p.meaning = from_8bit(about.meaning);
-    p.detail = from_8bit(about.detail);
+    p.meaning = utf8_to_printable(about.meaning);
+    p.detail = utf8_to_printable(about.detail);
     p.column = d.column;
     p.stops_build = k == 0;
     list.push_back(std::move(p));

@@ -113,10 +113,9 @@ scene read_scene(const scenario_model& m, const translator& tr) {
     const diagnostic_description about = describe(d, tr);
     std::optional<int64_t> at;
     if (about.position_m) at = *about.position_m;
-    // The meaning is 8-bit like the detail it is joined with elsewhere; the
-    // page is UTF-8.
     s.problems.push_back({d.codice, at, path_to_printable(d.file), d.line,
-                          from_8bit(about.meaning), from_8bit(about.detail)});
+                          utf8_to_printable(about.meaning),
+                          utf8_to_printable(about.detail)});
   }
   return s;
 }

@@ -16,7 +16,7 @@ json finding_json(const finding& f, const translator& tr) {
   json d = {{"range", range_json(r)},
             {"severity", f.is_error ? 1 : 2},
             {"source", "scenario"},
-            {"message", windows1252_to_utf8(f.message(tr))}};
+            {"message", f.message(tr)}};
   if (f.warning.empty()) {
     d["code"] = f.code;
   } else {

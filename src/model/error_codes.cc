@@ -89,19 +89,22 @@ std::string diagnostic_description::text() const {
 
 namespace {
 
-// The detail in the language of `tr`, 8-bit text: its pattern translated,
-// the system's reasons among its arguments too.
+// The detail in the language of `tr`, UTF-8: its pattern translated, the
+// system's reasons among its arguments too, the recorded 8-bit texts
+// decoded as they enter it.
 std::string worded_text(const diagnostic& d, const translator& tr) {
   const worded_detail& w = d.worded;
-  // English is the detail as recorded, byte for byte.
-  if (w.pattern == nullptr || tr.language() == "en") return d.detail;
-  std::vector<std::string> args = w.args;
-  for (size_t i : w.system_reasons) {
-    if (i < args.size()) {
-      args[i] = utf8_to_windows1252(system_reason(args[i], tr), nullptr);
-    }
+  // English is the detail as recorded.
+  if (w.pattern == nullptr || tr.language() == "en") {
+    return windows1252_to_utf8(d.detail);
   }
-  return fill_message(utf8_to_windows1252(tr(w.pattern), nullptr), args);
+  std::vector<std::string> args;
+  args.reserve(w.args.size());
+  for (const std::string& a : w.args) args.push_back(windows1252_to_utf8(a));
+  for (size_t i : w.system_reasons) {
+    if (i < args.size()) args[i] = system_reason(w.args[i], tr);
+  }
+  return fill_message(tr(w.pattern), args);
 }
 
 }  // namespace
@@ -109,9 +112,7 @@ std::string worded_text(const diagnostic& d, const translator& tr) {
 diagnostic_description describe(const diagnostic& d, const translator& tr) {
   diagnostic_description out;
   out.label = tr.format("error %d", d.codice);
-  // 8-bit text like the detail it is joined with, decoded once wherever it
-  // is shown.
-  out.meaning = utf8_to_windows1252(error_meaning(d.codice, tr), nullptr);
+  out.meaning = error_meaning(d.codice, tr);
   out.detail = worded_text(d, tr);
   if (d.posizione && error_has_position(d.codice)) out.position_m = d.posizione;
   return out;

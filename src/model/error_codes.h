@@ -75,15 +75,17 @@ bool error_has_position(int code);
 // A recorded diagnostic as a person reads it, whatever shows it.
 struct diagnostic_description {
   std::string label;    // "error 16"
-  std::string meaning;  // the code's meaning (8-bit text)
-  std::string detail;   // what the compiler added (8-bit text), or empty
+  std::string meaning;  // the code's meaning
+  std::string detail;   // what the compiler added, or empty
   // Where along the line, only for a code recorded with a position.
   std::optional<int32_t> position_m;
 
-  // The meaning, then the detail in parentheses: 8-bit text.
+  // The meaning, then the detail in parentheses.
   std::string text() const;
 };
 
+// The description of `d` in the language of `tr`, UTF-8 text: the 8-bit
+// texts the compiler recorded are decoded here, once.
 diagnostic_description describe(const diagnostic& d,
                                 const translator& tr = translator());
 

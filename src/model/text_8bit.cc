@@ -119,13 +119,17 @@ constexpr unsigned char last_plain = 0x7E;
 std::string windows1252_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  append_windows1252_as_utf8(out, text);
+  return out;
+}
+
+void append_windows1252_as_utf8(std::string& out, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     i = append_run(out, text, i, 0, last_ascii);
     if (i == text.size()) break;
     append_utf8(out,
                 windows1252_code_point(static_cast<unsigned char>(text[i])));
   }
-  return out;
 }
 
 namespace {
@@ -213,11 +217,13 @@ size_t valid_utf8_prefix(std::string_view bytes) {
 
 namespace {
 
-std::string valid_utf8(std::string_view bytes, bool printable) {
-  std::string out;
-  out.reserve(bytes.size());
+void append_valid_utf8(std::string& out, std::string_view bytes,
+                       bool printable) {
   size_t prefix = 0;
   for (size_t i = 0; i < bytes.size();) {
+    // Printable ASCII stands for itself in either form.
+    i = append_run(out, bytes, i, first_plain, last_plain);
+    if (i == bytes.size()) break;
     const size_t n = utf8_sequence(bytes.substr(i), &prefix);
     const auto b0 = static_cast<unsigned char>(bytes[i]);
     // One byte below 0x80, or 0xC2 then 0x80 to 0x9F: a control character.
@@ -233,6 +239,12 @@ std::string valid_utf8(std::string_view bytes, bool printable) {
       i += n;
     }
   }
+}
+
+std::string valid_utf8(std::string_view bytes, bool printable) {
+  std::string out;
+  out.reserve(bytes.size());
+  append_valid_utf8(out, bytes, printable);
   return out;
 }
 
@@ -271,7 +283,7 @@ std::string utf8_description_to_windows1252(
     std::string_view text, std::vector<unencodable_char>* lacking) {
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
+  size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < text.size()) {
     i = append_run(out, text, i, 0, last_ascii);
     if (i == text.size()) break;
@@ -311,6 +323,14 @@ std::string utf8_with_replacement(std::string_view bytes) {
 
 std::string path_to_printable(std::string_view bytes) {
   return valid_utf8(bytes, true);
+}
+
+void append_utf8_printable(std::string& out, std::string_view text) {
+  append_valid_utf8(out, text, true);
+}
+
+std::string utf8_to_printable(std::string_view text) {
+  return valid_utf8(text, true);
 }
 
 }  // namespace scenario

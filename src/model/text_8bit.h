@@ -26,6 +26,8 @@ void append_utf8(std::string& out, char32_t c);
 
 // The UTF-8 form of a whole 8-bit text.
 std::string windows1252_to_utf8(std::string_view text);
+// The same, appended to `out`.
+void append_windows1252_as_utf8(std::string& out, std::string_view text);
 
 // A character of UTF-8 text that Windows-1252 cannot hold: its byte offset
 // in the UTF-8 text and its code point (U+FFFD for bytes that are no UTF-8).
@@ -67,6 +69,11 @@ std::string utf8_with_replacement(std::string_view bytes);
 // than tab, line feed and carriage return show as U+FFFD. (A terminal line
 // names a path as the bytes it is.)
 std::string path_to_printable(std::string_view bytes);
+// A message for a terminal or a page, made printable the same way: the
+// UTF-8 form of 8-bit text shows here exactly as windows1252_to_printable
+// shows that text. Appended to `out`.
+void append_utf8_printable(std::string& out, std::string_view text);
+std::string utf8_to_printable(std::string_view text);
 
 // A description saved as UTF-8 by an editor reads, byte by byte, as
 // garbled Windows-1252 ("CITTÀ" as "CITTÃ€"). The offset of the first byte
@@ -76,7 +83,9 @@ std::string path_to_printable(std::string_view bytes);
 std::optional<size_t> first_utf8_sequence(std::string_view text);
 
 // The Windows-1252 bytes of `text`, a description saved as UTF-8: each
-// character becomes the byte that stands for it in the code page. A
+// character becomes the byte that stands for it in the code page, and a
+// byte-order mark that opens the text, an editor's mark of UTF-8, is
+// dropped. A
 // character the code page lacks (U+0080 to U+009F among them, save the five
 // bytes it leaves undefined) or a byte that is no UTF-8 is listed in
 // `lacking` with its offset in `text`; the result is then not to be used.

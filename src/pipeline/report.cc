@@ -64,7 +64,7 @@ std::string format_diagnostic(const diagnostic& d, bool file_name_only,
     s += ": ";
   }
   const diagnostic_description about = describe(d, tr);
-  s += about.label + ": " + windows1252_to_printable(about.text());
+  s += about.label + ": " + utf8_to_printable(about.text());
   if (about.position_m) {
     s += tr.format(" (position %s m)", *about.position_m);
   }
@@ -81,8 +81,7 @@ void report_diagnostics(const scenario_model& m, std::ostream& err,
 
 std::string position_note(std::optional<int32_t> metres, const translator& tr) {
   if (!metres) return {};
-  return utf8_to_windows1252(
-      tr.format(" (position %s, %s m)", format_km(*metres), *metres), nullptr);
+  return tr.format(" (position %s, %s m)", format_km(*metres), *metres);
 }
 
 located_message diagnostic_message(const diagnostic& d, const translator& tr) {
@@ -130,7 +129,7 @@ void append_message(std::string& s, const message_parts& msg, bool colour) {
   s += ':';
   if (colour) s += plain;
   s += ' ';
-  append_printable(s, msg.text);
+  append_utf8_printable(s, msg.text);
   s += '\n';
   if (msg.line > 0 && msg.column > 0) {
     append_gutter(s, msg.line, true);
@@ -208,11 +207,10 @@ std::string reading_stop_note(const reading_stop& stop, bool colour,
   msg.at.line = stop.next_line;
   msg.is_error = false;
   msg.label = tr("note");
-  msg.text = utf8_to_windows1252(
-      tr.format("nothing from this line on was compiled: the error at line %d "
-                "ended the reading of the file",
-                stop.error_line),
-      nullptr);
+  msg.text = tr.format(
+      "nothing from this line on was compiled: the error at line %d "
+      "ended the reading of the file",
+      stop.error_line);
   return render_message(msg, colour);
 }
 

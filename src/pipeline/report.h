@@ -6,8 +6,8 @@
 //      42 | segnale,    2400,   1, ...
 //         |             ^~~~
 // The same rendering serves the checker's warnings. Paths are named as the
-// bytes they are; what comes from a description (a quoted field, a source
-// line) is 8-bit text, decoded here for the terminal.
+// bytes they are; messages are UTF-8, the source line is the description's
+// 8-bit text, decoded here for the terminal.
 #ifndef SCENARIO_PIPELINE_REPORT_H_
 #define SCENARIO_PIPELINE_REPORT_H_
 
@@ -37,7 +37,7 @@ struct located_message {
   source_span at;    // at.line 0 when it has no place
   bool is_error = true;
   std::string label;  // "error 16", "warning"
-  std::string text;   // what is wrong, with its position: 8-bit text
+  std::string text;   // what is wrong, with its position
 };
 
 // The same message as views of its parts, for showing many without copying
@@ -47,7 +47,7 @@ struct message_parts {
   int line = 0;  // 0 when it has no place
   int column = 0;
   int length = 0;
-  std::string_view source;  // the line, without its line end
+  std::string_view source;  // the line, without its line end (8-bit)
   bool is_error = true;
   std::string_view label;
   std::string_view text;
@@ -59,7 +59,7 @@ std::string render_message(const located_message& msg, bool colour);
 void append_message(std::string& out, const located_message& msg, bool colour);
 void append_message(std::string& out, const message_parts& msg, bool colour);
 
-// " (position 2+400, 2400 m)", or nothing without a position: 8-bit text.
+// " (position 2+400, 2400 m)", or nothing without a position.
 std::string position_note(std::optional<int32_t> metres, const translator& tr);
 
 // The compiler's form of a recorded code.

@@ -8,6 +8,11 @@ namespace scenario {
 
 std::string value_text(double v) {
   char buf[64];
+  // A whole number is written whole while every digit is exact.
+  if (v == std::floor(v) && std::fabs(v) < 1e15) {
+    std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
+    return buf;
+  }
   if (v != 0 && (std::fabs(v) >= 1e9 || std::fabs(v) < 1e-3)) {
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;

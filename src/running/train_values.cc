@@ -189,20 +189,38 @@ bool valid_bands(const std::vector<margin_band>& bands, const translator& tr,
   if (bands.empty()) return fail(why, tr("the margin needs a band"));
   for (size_t i = 0; i < bands.size(); ++i) {
     const margin_band& b = bands[i];
-    if (!std::isfinite(b.percent) || b.percent < 0 || b.percent > 100) {
+    if (std::isnan(b.percent)) {
+      return fail(why, tr("margin percentages must be from 0 to 100; one is "
+                          "not a number"));
+    }
+    if (b.percent >= too_large) {
+      return fail(why, tr("margin percentages must be from 0 to 100; one is "
+                          "too large"));
+    }
+    if (b.percent < 0 || b.percent > 100) {
       return fail(why,
                   tr.format("margin percentages must be from 0 to 100; one "
                             "is %s",
                             num(b.percent)));
     }
-    if (std::isfinite(b.up_to_kmh) && b.up_to_kmh > any_speed_kmh) {
+    if (std::isnan(b.up_to_kmh)) {
+      return fail(why, tr("a margin band's speed must be above 0 km/h; one "
+                          "is not a number"));
+    }
+    if (b.up_to_kmh >= too_large) {
+      return fail(why,
+                  tr.format("a margin band's speed is at most %s km/h, which "
+                            "stands for every speed above; one is too large",
+                            num(any_speed_kmh)));
+    }
+    if (b.up_to_kmh > any_speed_kmh) {
       return fail(why,
                   tr.format("a margin band's speed is at most %s km/h, which "
                             "stands for every speed above; %s is above the "
                             "largest margin band",
                             num(any_speed_kmh), num(b.up_to_kmh)));
     }
-    if (!std::isfinite(b.up_to_kmh) || b.up_to_kmh <= 0) {
+    if (b.up_to_kmh <= 0) {
       return fail(why,
                   tr.format("a margin band's speed must be above 0 km/h; one "
                             "is %s",
@@ -385,6 +403,11 @@ bool apply_options(const train_options& o, running_parameters& p,
     }
     // The whole train's mass: the cars share what the locomotive leaves.
     const double whole = *o.train_mass;
+    if (t.cars > 0 && (std::isnan(whole) || std::fabs(whole) >= too_large)) {
+      return fail(why,
+                  out_of_range("--train-mass", t.loco_mass_t,
+                               t.loco_mass_t + 200.0 * t.cars, "t", whole, tr));
+    }
     if (!std::isfinite(whole) || !(whole > t.loco_mass_t) || t.cars <= 0) {
       return fail(why, tr.format("--train-mass must exceed the locomotive's "
                                  "mass (%s t), with at least one car",

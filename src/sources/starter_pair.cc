@@ -150,11 +150,16 @@ bool write_starter_pair(const std::filesystem::path& dir,
   // second name leaves no first file behind.
   for (const std::filesystem::path& p : {linea, train}) {
     std::error_code ec;
-    if (std::filesystem::symlink_status(p, ec).type() !=
-        std::filesystem::file_type::not_found) {
+    const std::filesystem::file_type type =
+        std::filesystem::symlink_status(p, ec).type();
+    if (type == std::filesystem::file_type::not_found) continue;
+    // A name that cannot be looked at (too long, say) is not a taken one.
+    if (type == std::filesystem::file_type::none) {
+      *failure = {p, ec.message(), false};
+    } else {
       *failure = {p, {}, true};
-      return false;
     }
+    return false;
   }
   if (!create_with(linea, starter_text(starter_linea), failure)) return false;
   if (!create_with(train, starter_text(starter_treno), failure)) {

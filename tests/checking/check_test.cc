@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checking/faulty_pair.h"
+#include "model/text_8bit.h"
 #include "shell/run.h"
 #include "sources/sources.h"
 #include "testing/temp_dir.h"
@@ -36,9 +37,9 @@ std::vector<place> error_places(const check_result& r) {
   return v;
 }
 
-// Messages are 8-bit text like the record texts quoted in them, whatever
-// the language: a translation's accented letters are one byte each.
-TEST(check, italian_messages_are_8bit_text_in_the_same_places) {
+// Messages are UTF-8 whatever the language: a translation's accented
+// letters and the record texts quoted in them alike.
+TEST(check, italian_messages_are_utf8_text_in_the_same_places) {
   const check_result en = check_descriptions(text("line.txt", faulty_line),
                                              text("train.txt", faulty_train),
                                              warning_options{}, translator());
@@ -54,9 +55,8 @@ TEST(check, italian_messages_are_8bit_text_in_the_same_places) {
               it.findings[i].message(italian))
         << i;
     const std::string m = it.findings[i].message(italian);
-    // No UTF-8 lead byte of a two-byte letter: each letter is one byte.
-    EXPECT_EQ(m.find('\xC3'), std::string::npos) << m;
-    saw_accent = saw_accent || m.find('\xE8') != std::string::npos;  // è
+    EXPECT_TRUE(is_valid_utf8(m)) << m;
+    saw_accent = saw_accent || m.find("\xC3\xA8") != std::string::npos;  // è
   }
   EXPECT_TRUE(saw_accent);
 }

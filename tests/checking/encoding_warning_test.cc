@@ -68,9 +68,10 @@ TEST(encoding_warning, a_utf8_name_is_reported_once_at_its_first_line) {
   EXPECT_FALSE(w[0]->is_error);
   const std::string_view source = r.source_of(*w[0]);
   EXPECT_EQ(source.substr(w[0]->at.column - 1, w[0]->at.length), "\xC3\x80");
-  // The message is 8-bit text: the meant line holds the one byte of À.
+  // The message says what was meant, in UTF-8 like every message.
   const std::string message = w[0]->message(translator());
-  EXPECT_NE(message.find("CITT\xC0 D'ES\xC8\""), std::string::npos) << message;
+  EXPECT_NE(message.find("CITT\xC3\x80 D'ES\xC3\x88\""), std::string::npos)
+      << message;
   EXPECT_NE(message.find("scenario fmt --from-utf8"), std::string::npos);
   // The rest of the check is as before.
   EXPECT_EQ(r.errors, 0);
@@ -122,6 +123,12 @@ TEST(encoding_warning, points_at_the_run_of_utf8_bytes_on_its_line) {
       {"\xE2\x86\x92 x", 1, 1, 3, "? x"},
       {std::string(100, 'x') + "\xC3\xA0", 1, 101, 2,
        std::string(80, 'x') + "..."},
+      // After a byte-order mark the warning stands on the accented text,
+      // and the mark is no part of what was meant.
+      {"\xEF\xBB\xBF"
+       "CITT\xC3\x80, 1\r\n",
+       1, 8, 2, "CITT\xC0"},
+      {"\xEF\xBB\xBFtitle\r\nstazione, CITT\xC3\x80\r\n", 2, 15, 2, "CITT\xC0"},
   };
   for (const auto& c : cases) {
     std::vector<raised_warning> got;
@@ -134,6 +141,24 @@ TEST(encoding_warning, points_at_the_run_of_utf8_bytes_on_its_line) {
     EXPECT_EQ(got[0].at.column, c.column) << c.text;
     EXPECT_EQ(got[0].at.length, c.length) << c.text;
     EXPECT_EQ(got[0].message.argument(0), c.meant) << c.text;
+  }
+}
+
+// A file whose only UTF-8 is the mark before its first line is told so,
+// at the mark; the mark does not stop a warning on genuine Windows-1252.
+TEST(encoding_warning, a_byte_order_mark_alone_is_named) {
+  for (const std::string& text :
+       {std::string("\xEF\xBB\xBF[generale]\r\nx, 1\r\n"),
+        std::string("\xEF\xBB\xBFstazione, CITT\xC0\r\n")}) {
+    std::vector<raised_warning> got;
+    encoding_warning(text, description::line,
+                     [&](raised_warning&& w) { got.push_back(std::move(w)); });
+    ASSERT_EQ(got.size(), 1u) << text;
+    EXPECT_EQ(got[0].at.line, 1);
+    EXPECT_EQ(got[0].at.column, 1);
+    EXPECT_EQ(got[0].at.length, 3);
+    EXPECT_NE(got[0].message.text(translator()).find("byte-order mark"),
+              std::string::npos);
   }
 }
 

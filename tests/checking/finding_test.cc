@@ -61,7 +61,7 @@ TEST(small_bytes, keeps_its_bytes_through_copies_and_moves) {
   }
 }
 
-TEST(message_arguments, text_is_the_translated_pattern_filled_in_8bit) {
+TEST(message_arguments, text_is_the_translated_pattern_filled_in_utf8) {
   const translator italian = translator::for_locale("it");
   const std::vector<std::string> args = {"CITT\xC0", "3"};  // 8-bit station
   const char* pattern =
@@ -69,12 +69,15 @@ TEST(message_arguments, text_is_the_translated_pattern_filled_in_8bit) {
       "before it on the line";
   const message_arguments m(pattern, args);
   for (const translator& tr : {translator(), italian}) {
-    const std::string want =
-        fill_message(utf8_to_windows1252(tr(pattern), nullptr), args);
+    // The station's 8-bit name is decoded as it enters the message.
+    const std::string want = fill_message(
+        tr(pattern), std::vector<std::string>{"CITT\xC3\x80", "3"});
     EXPECT_EQ(m.text(tr), want) << tr.language();
   }
   EXPECT_NE(m.text(italian), m.text(translator()));
-  EXPECT_EQ(m.text(translator()).find('\xC3'), std::string::npos);
+  EXPECT_EQ(m.text(translator()),
+            "station CITT\xC3\x80 comes after 3 in the file but stands before "
+            "it on the line");
 }
 
 // Many findings worded through one writer read as each finding words
@@ -169,7 +172,7 @@ TEST(finding, a_compiler_error_reads_as_the_describer_says_it) {
   // The Italian wording is not the English one, so the wording was kept.
   diagnostic kept = detailed;
   const finding f = compiler_error(std::move(kept), file_name("t.txt"));
-  EXPECT_NE(f.message(italian).find("non \xE8 un numero intero"),
+  EXPECT_NE(f.message(italian).find("non \xC3\xA8 un numero intero"),
             std::string::npos);
 }
 

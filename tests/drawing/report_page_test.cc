@@ -232,13 +232,11 @@ TEST(render_report, the_page_speaks_the_readers_language) {
     EXPECT_NE(page.find("<title>" + std::string(c.tooltip) + "</title>"),
               std::string::npos)
         << c.lang;
-    // Each recorded code carries its meaning in the page's language, its
-    // 8-bit form decoded: the page is UTF-8 throughout.
+    // Each recorded code carries its meaning in the page's language: the
+    // page is UTF-8 throughout.
     for (const diagnostic& d : m.diagnostics) {
-      EXPECT_NE(
-          page.find("<td>" + windows1252_to_utf8(describe(d, c.tr).meaning) +
-                    "</td>"),
-          std::string::npos)
+      EXPECT_NE(page.find("<td>" + describe(d, c.tr).meaning + "</td>"),
+                std::string::npos)
           << c.lang << " " << d.codice;
     }
     EXPECT_TRUE(is_valid_utf8(page)) << c.lang;

@@ -99,7 +99,7 @@ TEST(error_codes, detail_and_missing_position_read_alike_everywhere) {
       {recorded(15, 99900, "caf\xE9"),
        "l.txt:7: error 15: record lies beyond the end of the cell array (" +
            windows1252_to_printable("caf\xE9") + ") (position 99900 m)",
-       "record lies beyond the end of the cell array (caf\xE9) (position "
+       "record lies beyond the end of the cell array (caf\xC3\xA9) (position "
        "99+900, 99900 m)"},
   };
   for (const case_t& c : cases) {

@@ -256,6 +256,11 @@ TEST(utf8_description_to_windows1252, round_trips_every_byte_of_the_code_page) {
   EXPECT_EQ(
       utf8_description_to_windows1252(windows1252_to_utf8(meant), nullptr),
       meant);
+  // The mark an editor puts before UTF-8 text is dropped, there only.
+  EXPECT_EQ(utf8_description_to_windows1252(
+                "\xEF\xBB\xBF" + windows1252_to_utf8(meant), &lacking),
+            meant);
+  EXPECT_TRUE(lacking.empty());
 }
 
 // A character the code page lacks, a C1 control it does not define and a

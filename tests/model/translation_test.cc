@@ -167,30 +167,37 @@ TEST(translation, system_reasons_read_in_italian_when_known) {
 
 // A compiler's detail is worded in each language from its pattern, its
 // 8-bit arguments and the system's reasons among them; English is the
-// detail as recorded.
+// detail as recorded. Either way the detail is UTF-8.
 TEST(translation, worded_details_read_in_italian) {
   struct detail_case {
     worded_detail worded;
     const char* recorded;
-    const char* italian;  // 8-bit text, like every detail
+    const char* english;  // UTF-8, like every detail
+    const char* italian;
   } cases[] = {
       {{"\"%s\" is not a whole number", {"sette"}, {}},
        "\"sette\" is not a whole number",
-       "\"sette\" non \xe8 un numero intero"},
+       "\"sette\" is not a whole number",
+       "\"sette\" non \xc3\xa8 un numero intero"},
       {{"cannot open the file: %s", {"No such file or directory"}, {0}},
+       "cannot open the file: No such file or directory",
        "cannot open the file: No such file or directory",
        "impossibile aprire il file: File o cartella inesistente"},
       {{"\"%s\" is not a number", {"citt\xe0"}, {}},
        "\"citt\xe0\" is not a number",
-       "\"citt\xe0\" non \xe8 un numero"},
-      {{}, "a detail without wording", "a detail without wording"},
+       "\"citt\xc3\xa0\" is not a number",
+       "\"citt\xc3\xa0\" non \xc3\xa8 un numero"},
+      {{},
+       "a detail without wording",
+       "a detail without wording",
+       "a detail without wording"},
   };
   for (const detail_case& c : cases) {
     diagnostic d;
     d.codice = code_number(error_code::reading_failure);
     d.detail = c.recorded;
     d.worded = c.worded;
-    EXPECT_EQ(describe(d).detail, c.recorded);
+    EXPECT_EQ(describe(d).detail, c.english);
     EXPECT_EQ(describe(d, translator::for_locale("it")).detail, c.italian)
         << c.recorded;
   }

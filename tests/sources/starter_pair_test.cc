@@ -99,6 +99,17 @@ TEST(starter_pair, a_folder_that_is_not_there_fails_without_a_trace) {
   EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
+// A name too long for the file system is no taken name: its reason is told.
+TEST(starter_pair, a_name_too_long_is_told_as_such) {
+  temp_dir dir;
+  starter_failure failure;
+  EXPECT_FALSE(
+      write_starter_pair(dir.path(), std::string(300, 'R'), "T", &failure));
+  EXPECT_FALSE(failure.exists);
+  EXPECT_FALSE(failure.reason.empty());
+  EXPECT_TRUE(names_in(dir.path()).empty());
+}
+
 TEST(starter_pair, uses_every_record_kind_with_no_error_and_no_warning) {
   record_list records;
   const check_result r = check_descriptions(

@@ -187,6 +187,20 @@ TEST(fmt_command, from_utf8_converts_a_utf8_file_to_windows1252) {
   EXPECT_EQ(read_file(file), windows1252_train);
 }
 
+// A file saved as "UTF-8 with BOM" loses its mark with the conversion, and
+// a file holding only the mark too.
+TEST(fmt_command, from_utf8_drops_the_byte_order_mark) {
+  temp_dir dir;
+  const std::string file = (dir / "train.txt").string();
+  const std::string plain = (dir / "plain.txt").string();
+  write_file(file, std::string("\xEF\xBB\xBF") + utf8_train);
+  write_file(plain, std::string("\xEF\xBB\xBF") + loose_train);
+  const process_result r = tool({"fmt", "--from-utf8", "-w", file, plain});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(file), windows1252_train);
+  EXPECT_EQ(read_file(plain), loose_train);
+}
+
 // A character Windows-1252 lacks is named with its line and column, and the
 // file is left byte for byte as it was.
 TEST(fmt_command, from_utf8_refuses_characters_windows1252_lacks) {

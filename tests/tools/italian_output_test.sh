@@ -75,6 +75,10 @@ check_output() {
   found=$(english_in "$file" | tr '\n' ' ')
   found+=$(grep -owE "$placeholders" "$file" | sort -u | tr '\n' ' ')
   [[ -z $found ]] || fail "$what holds English: $found"
+  # An accented letter encoded twice: À as Ã€, è as Ã¨ (UTF-8 C3 83, C3 82).
+  if LC_ALL=C grep -q $'\xc3[\x82\x83]' "$file"; then
+    fail "$what holds a letter encoded twice: $(LC_ALL=C grep -m1 -o $'.\{0,20\}\xc3[\x82\x83].\{0,10\}' "$file")"
+  fi
 }
 
 # The text of a page: what is shown (text and tooltips), not its style,
@@ -165,6 +169,23 @@ for form in "${forms[@]}"; do
   check_output "scenario report $form (page)" page.txt
   check_output "scenario report $form (console)" report.txt
 done
+# A station named with an accent (Windows-1252 in the file) shows as itself
+# on the page from the descriptions and from their compiled folder, and in
+# inspect.
+LC_ALL=C sed $'s/ROVIGNANO/CITT\xc0 DI ROVIGNANO/' "$train" >conaccento.txt
+"$tool" compile "$line" conaccento.txt -o conaccento --route Tarvena_Olmisco \
+  --train 'IR 4518' >/dev/null 2>&1 || fail "the accented pair does not compile"
+for form in conaccento "$line|conaccento.txt"; do
+  IFS='|' read -ra inputs <<<"$form"
+  it "$tool" report "${inputs[@]}" -o page.html >/dev/null 2>&1
+  grep -q "CITTÀ DI ROVIGNANO" page.html ||
+    fail "scenario report $form: the page does not show CITTÀ DI ROVIGNANO"
+  page_text page.html >page.txt
+  check_output "scenario report $form (accented page)" page.txt
+done
+it "$tool" inspect conaccento >inspect-conaccento.txt 2>&1
+grep -q "CITTÀ DI ROVIGNANO" inspect-conaccento.txt ||
+  fail "scenario inspect does not show CITTÀ DI ROVIGNANO"
 
 # --- Numbers: the same values in both languages, with a decimal comma in
 # Italian text and a point in English text, JSON and CSV.

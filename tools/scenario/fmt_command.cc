@@ -176,20 +176,22 @@ int format_one(const std::string& name, const fmt_arguments& args,
               << ": " << why << '\n';
     return exit_no_input;
   }
-  if (const std::string problem = editing::description_problem(*text);
+  // A conversion comes first: a byte-order mark before "[generale]" hides
+  // the head until it is dropped.
+  std::optional<std::string> converted;
+  if (args.from_utf8) {
+    converted = from_utf8(name, *text, tr);
+    if (!converted) return exit_not_description;
+  }
+  if (const std::string problem =
+          editing::description_problem(converted ? *converted : *text);
       !problem.empty()) {
     std::cerr << "scenario fmt: " << name << ": " << tr("not a description")
               << ": " << tr(problem.c_str()) << '\n';
     return exit_not_description;
   }
-  std::string formatted;
-  if (args.from_utf8) {
-    std::optional<std::string> converted = from_utf8(name, *text, tr);
-    if (!converted) return exit_not_description;
-    formatted = std::move(*converted);
-  } else {
-    formatted = editing::format_description(*text);
-  }
+  const std::string formatted =
+      converted ? std::move(*converted) : editing::format_description(*text);
   if (args.check) {
     if (formatted == *text) return 0;
     std::cout << name << '\n';

@@ -161,6 +161,20 @@ int check_description_order(std::string_view command,
   return exit_usage;
 }
 
+int load_description_pair(std::string_view command,
+                          const std::vector<std::string>& paths,
+                          description_text& linea, description_text& treno,
+                          const translator& tr) {
+  if (const int status = check_description_files(command, paths, tr)) {
+    return status;
+  }
+  linea = load_description(path_argument(paths[0]));
+  treno = load_description(path_argument(paths[1]));
+  if (!linea.text || !treno.text) return 0;
+  return check_description_order(command, paths[0], *linea.text, paths[1],
+                                 *treno.text, tr);
+}
+
 void note_reading_stops(const scenario_model& m, const description_text& linea,
                         const description_text& treno, const translator& tr) {
   const auto text = [](const description_text& d) {

@@ -78,6 +78,14 @@ int check_description_order(std::string_view command,
                             const std::string& train_path,
                             std::string_view train, const translator& tr);
 
+// Loads the pair `paths` (line, then train) into `linea` and `treno` after
+// check_description_files and check_description_order have passed them;
+// returns 0 or the status they gave.
+int load_description_pair(std::string_view command,
+                          const std::vector<std::string>& paths,
+                          description_text& linea, description_text& treno,
+                          const translator& tr);
+
 // After the codes of a strict compilation of `linea` and `treno`, says
 // where each description stopped being read when more of it follows, as
 // `scenario compile` does.

@@ -71,19 +71,10 @@ int report_folder(const report_arguments& args, const translator& tr) {
 // accepted) and every finding on the page.
 int report_descriptions(const report_arguments& args,
                         const warning_options& warnings, const translator& tr) {
-  if (const int status = check_description_files("report", args.inputs, tr)) {
+  description_text linea, treno;
+  if (const int status =
+          load_description_pair("report", args.inputs, linea, treno, tr)) {
     return status;
-  }
-  const description_text linea =
-      load_description(path_argument(args.inputs[0]));
-  const description_text treno =
-      load_description(path_argument(args.inputs[1]));
-  if (linea.text && treno.text) {
-    if (const int status =
-            check_description_order("report", args.inputs[0], *linea.text,
-                                    args.inputs[1], *treno.text, tr)) {
-      return status;
-    }
   }
   scenario_model strict;
   strict.percorso = args.route.value_or(build_percorso);

@@ -63,19 +63,10 @@ int load_folder(const timing_arguments& args, loaded& out,
 
 int load_descriptions(const timing_arguments& args, loaded& out,
                       const translator& tr) {
-  if (const int status = check_description_files("timing", args.inputs, tr)) {
+  description_text linea, treno;
+  if (const int status =
+          load_description_pair("timing", args.inputs, linea, treno, tr)) {
     return status;
-  }
-  const description_text linea =
-      load_description(path_argument(args.inputs[0]));
-  const description_text treno =
-      load_description(path_argument(args.inputs[1]));
-  if (linea.text && treno.text) {
-    if (const int status =
-            check_description_order("timing", args.inputs[0], *linea.text,
-                                    args.inputs[1], *treno.text, tr)) {
-      return status;
-    }
   }
   out.m.percorso = args.route.value_or(build_percorso);
   out.m.treno = args.train.value_or(build_treno);
