@@ -152,7 +152,12 @@ class message_arguments {
   // The same, filling `pattern` (a translated pattern) and appending to
   // `out`; `decoded` is room for the decoded arguments.
   void append_text(std::string& out, std::string_view pattern,
-                   std::string& decoded) const;
+                   std::string& decoded) const {
+    append_text(out, pattern, decoded, 0);
+  }
+  // The same with the arguments from the `first` on.
+  void append_text(std::string& out, std::string_view pattern,
+                   std::string& decoded, size_t first) const;
   // The arguments, in order.
   std::vector<std::string> arguments() const;
   // Argument `i`, empty past the last.
@@ -200,10 +205,19 @@ class message_writer {
   void append_message(std::string& out, const finding& f);
 
  private:
+  void append_compiler_message(std::string& out, const finding& f);
+
   const translator& tr_;
   const char* pattern_ = nullptr;  // the pattern turned last
   std::string pattern_text_;
   std::string decoded_;
+  // An error code's meaning, and an English wording decoded, kept for the
+  // next finding.
+  int code_ = 0;
+  std::string meaning_;
+  const char* english_pattern_ = nullptr;
+  std::string english_pattern_text_;
+  std::string detail_;
   std::string text_;
 };
 
