@@ -89,6 +89,16 @@ const diagnostic* first_at_a_line(const scenario_model& m,
   return nullptr;
 }
 
+// The first error the compiler recorded at a line of `file`, among the
+// findings, or null.
+const finding* first_at_a_line(const std::vector<finding>& findings,
+                               const file_name& file) {
+  for (const finding& f : findings) {
+    if (f.from_compiler && f.at.line > 0 && f.file == file) return &f;
+  }
+  return nullptr;
+}
+
 // Where the strict compilation stops reading each description. Up to its
 // first code, the checker's compilation (which keeps going) does what the
 // strict one does, so the first code of the line description is where the
@@ -96,6 +106,7 @@ const diagnostic* first_at_a_line(const scenario_model& m,
 // 15 the strict compilation reads the train description with less of the
 // line, so it is compiled again to find where it stops in the train.
 std::vector<compile_stop> strict_stops(const scenario_model& m,
+                                       const std::vector<finding>& errors,
                                        const description_text& linea,
                                        const description_text& treno,
                                        const shared_names& names) {
@@ -103,28 +114,130 @@ std::vector<compile_stop> strict_stops(const scenario_model& m,
   const auto text = [](const description_text& d) {
     return d.text ? std::string_view(*d.text) : std::string_view();
   };
-  const diagnostic* in_line = first_at_a_line(m, linea.file);
+  const finding* in_line = first_at_a_line(errors, names.line);
   if (in_line != nullptr) {
     const bool ends_all =
-        in_line->codice != code_number(error_code::beyond_cells);
-    stops.push_back({names.line, in_line->line,
-                     next_content_line(text(linea), in_line->line), ends_all});
+        in_line->code != code_number(error_code::beyond_cells);
+    stops.push_back({names.line, in_line->at.line,
+                     next_content_line(text(linea), in_line->at.line),
+                     ends_all});
     if (ends_all) return stops;
   }
-  const diagnostic* in_train = first_at_a_line(m, treno.file);
+  const finding* in_train = first_at_a_line(errors, names.train);
   if (in_train == nullptr) return stops;
-  scenario_model strict;
+  int train_line = in_train->at.line;
   if (in_line != nullptr) {
+    scenario_model strict;
     strict.percorso = m.percorso;
     strict.treno = m.treno;
     compile_in_memory(strict, 1, linea, treno);
-    in_train = first_at_a_line(strict, treno.file);
-    if (in_train == nullptr) return stops;
+    const diagnostic* strict_train = first_at_a_line(strict, treno.file);
+    if (strict_train == nullptr) return stops;
+    train_line = strict_train->line;
   }
-  stops.push_back({names.train, in_train->line,
-                   next_content_line(text(treno), in_train->line), false});
+  stops.push_back({names.train, train_line,
+                   next_content_line(text(treno), train_line), false});
   return stops;
 }
+
+// Lines of a text found by number, walking on from the last one found:
+// the compiler records its codes mostly in the order of their lines.
+class line_cursor {
+ public:
+  explicit line_cursor(std::string_view text) : text_(text) {}
+  // Line `n` (1-based) without its line end; empty past the last.
+  std::string_view line(int n) {
+    if (n < line_) {
+      line_ = 1;
+      start_ = 0;
+    }
+    while (line_ < n && start_ < text_.size()) {
+      size_t end = line_end(start_);
+      if (end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() &&
+          text_[end + 1] == '\n') {
+        ++end;
+      }
+      start_ = end + 1;
+      ++line_;
+    }
+    if (line_ != n || start_ > text_.size()) return {};
+    return text_.substr(start_, line_end(start_) - start_);
+  }
+
+ private:
+  size_t line_end(size_t from) const {
+    return std::min(text_.find_first_of("\r\n", from), text_.size());
+  }
+  std::string_view text_;
+  int line_ = 1;
+  size_t start_ = 0;  // where line `line_` starts
+};
+
+// Thrown out of the compilation when the caller gives the check up.
+struct check_abandoned {};
+
+// Watches the records go by for the collector and, after each, turns the
+// codes the compiler recorded so far into findings (when `drains`): a file
+// with a code on every line never holds them all in the compiler's larger
+// form. Now and then asks whether the check is given up.
+class code_drain : public record_observer {
+ public:
+  code_drain(record_collector& collector, scenario_model& m,
+             std::vector<finding>& findings, shared_names& names,
+             const description_text& linea, const description_text& treno,
+             const check_outputs& outputs, bool drains)
+      : collector_(collector),
+        m_(m),
+        findings_(findings),
+        names_(names),
+        linea_(linea),
+        treno_(treno),
+        abandon_(drains ? outputs.abandon : nullptr),
+        drains_(drains) {
+    if (outputs.keep_texts && linea.text) line_.emplace(*linea.text);
+    if (outputs.keep_texts && treno.text) train_.emplace(*treno.text);
+  }
+
+  void on_record(const record_event& e) override {
+    collector_.on_record(e);
+    // Some ten milliseconds of records between two questions.
+    constexpr unsigned asked_every = 8192;
+    if (abandon_ && ++records_ % asked_every == 0 && abandon_()) {
+      throw check_abandoned{};
+    }
+    if (drains_) drain();
+  }
+
+  // Every code recorded so far, in order, out of the model.
+  void drain() {
+    for (diagnostic& d : m_.diagnostics) {
+      std::optional<std::string_view> text_line;
+      if (d.line > 0) {
+        if (line_ && d.file == linea_.file) {
+          text_line = line_->line(d.line);
+        } else if (train_ && d.file == treno_.file) {
+          text_line = train_->line(d.line);
+        }
+      }
+      const file_name& file = names_.of(d.file);
+      findings_.push_back(compiler_error(std::move(d), file, text_line));
+    }
+    m_.diagnostics.clear();
+  }
+
+ private:
+  record_collector& collector_;
+  scenario_model& m_;
+  std::vector<finding>& findings_;
+  shared_names& names_;
+  const description_text& linea_;
+  const description_text& treno_;
+  const std::function<bool()> abandon_;
+  const bool drains_;
+  unsigned records_ = 0;
+  std::optional<line_cursor> line_;
+  std::optional<line_cursor> train_;
+};
 
 check_result check_with_texts(const description_text& linea,
                               const description_text& treno,
@@ -132,37 +245,49 @@ check_result check_with_texts(const description_text& linea,
                               const translator& tr,
                               const check_outputs& outputs, check_result r) {
   record_collector collector;
-  collector.expect((linea.text ? linea.text->size() : 0) +
-                   (treno.text ? treno.text->size() : 0));
+  const size_t text_bytes = (linea.text ? linea.text->size() : 0) +
+                            (treno.text ? treno.text->size() : 0);
+  collector.expect(text_bytes);
+  // Room for an error and a warning a record: a file with findings on
+  // every line needs no second, larger copy of them as it grows, and the
+  // pages of the room a file with few findings leaves unused are never
+  // touched. A record and its line end take 16 bytes at the least.
+  r.findings.reserve(text_bytes / 8);
   scenario_model own;
   own.percorso = build_percorso;
   own.treno = build_treno;
   scenario_model& m = outputs.compiled != nullptr ? *outputs.compiled : own;
+  shared_names names{r.line_file, r.train_file, {}};
+  // The compiler's codes are moved out of a model nobody else reads as
+  // they are recorded; a caller's model keeps its own.
+  const bool own_model = outputs.compiled == nullptr;
+  code_drain drain(collector, m, r.findings, names, linea, treno, outputs,
+                   own_model);
   // A record refused for an occupied cell names what holds it.
   cell_owners owners;
-  compile_in_memory(
-      m, 1, linea, treno,
-      {.keep_going = true, .observer = &collector, .owners = &owners});
+  try {
+    compile_in_memory(
+        m, 1, linea, treno,
+        {.keep_going = true, .observer = &drain, .owners = &owners});
+  } catch (const check_abandoned&) {
+    r.findings = {};
+    r.abandoned = true;
+    return r;
+  }
+  if (own_model) {
+    drain.drain();
+    m.diagnostics = {};
+  } else {
+    for (const diagnostic& d : m.diagnostics) {
+      r.findings.push_back(compiler_error(diagnostic(d), names.of(d.file)));
+    }
+  }
 
   if (outputs.curves != nullptr) {
     *outputs.curves = curve_stretches(collector.records());
   }
 
-  shared_names names{r.line_file, r.train_file, {}};
-  r.stops = strict_stops(m, linea, treno, names);
-  // Room for a finding per record: a file with a finding on every line
-  // needs no second, larger copy of them as it grows, and the pages of the
-  // room a file with few findings leaves unused are never touched.
-  r.findings.reserve(m.diagnostics.size() + collector.records().size());
-  // The compiler's diagnostics are moved out of a model nobody else reads.
-  const bool own_model = outputs.compiled == nullptr;
-  for (diagnostic& d : m.diagnostics) {
-    diagnostic copy;
-    if (!own_model) copy = d;
-    r.findings.push_back(
-        compiler_error(std::move(own_model ? d : copy), names.of(d.file)));
-  }
-  if (own_model) m.diagnostics = {};
+  r.stops = strict_stops(m, r.findings, linea, treno, names);
   // Warnings come in runs of one name: it is looked up once a run.
   std::string_view named;
   warning_name name;
@@ -252,8 +377,9 @@ check_result check_descriptions(description_text&& linea,
 
 std::string_view check_result::source_of(const finding& f) const {
   if (f.at.line <= 0) return {};
-  // An error keeps its own line, as the compiler showed it.
-  if (f.from_compiler) return f.compiler_source();
+  // An error keeps its own line, as the compiler showed it, unless that is
+  // the text's own.
+  if (f.from_compiler && !f.source_in_text) return f.compiler_source();
   if (f.file == line_file && line_text) {
     return line_lines.line(*line_text, f.at.line);
   }

@@ -6,6 +6,7 @@
 #ifndef SCENARIO_CHECKING_CHECK_H_
 #define SCENARIO_CHECKING_CHECK_H_
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ struct check_result {
   std::vector<compile_stop> stops;
   int errors = 0;
   int warnings = 0;  // counted as errors instead under -Werror
+  // Given up at the caller's word (check_outputs::abandon): nothing else
+  // is filled.
+  bool abandoned = false;
   // The descriptions checked, whose lines the findings point at; no text
   // when the caller asked for none.
   file_name line_file;
@@ -71,6 +75,9 @@ struct check_outputs {
   // False when nobody shows the findings' source lines: the result then
   // keeps no copy of the texts.
   bool keep_texts = true;
+  // Asked now and then while the check compiles into a model of its own;
+  // true gives the check up (an editor's text changed meanwhile).
+  std::function<bool()> abandon = nullptr;
 };
 check_result check_descriptions(const description_text& linea,
                                 const description_text& treno,

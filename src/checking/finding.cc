@@ -213,7 +213,7 @@ std::string message_arguments::text(const translator& tr) const {
 }
 
 void message_arguments::append_text(std::string& out, std::string_view pattern,
-                                    std::string& decoded) const {
+                                    std::string& decoded, size_t first) const {
   // The arguments are the descriptions' 8-bit texts: each is decoded into
   // one buffer as it enters the message. Most messages take a few
   // arguments: those are read with no allocation but the buffer's.
@@ -224,15 +224,18 @@ void message_arguments::append_text(std::string& out, std::string_view pattern,
   const std::string_view in = packed_.view();
   decoded.reserve(in.size());
   size_t count = 0;
-  for (size_t at = 0; at < in.size(); ++count) {
+  for (size_t at = 0, i = 0; at < in.size(); ++i) {
     const size_t n = get_length(in, at);
-    append_windows1252_as_utf8(decoded, in.substr(at, n));
+    const std::string_view arg = in.substr(at, n);
     at += n;
+    if (i < first) continue;
+    append_windows1252_as_utf8(decoded, arg);
     if (count < in_place) {
       ends[count] = decoded.size();
     } else {
       more_ends.push_back(decoded.size());
     }
+    ++count;
   }
   std::string_view few[in_place];
   std::vector<std::string_view> many(count > in_place ? count : 0);
@@ -253,19 +256,6 @@ const std::string& message_writer::message(const finding& f) {
   return text_;
 }
 
-void message_writer::append_message(std::string& out, const finding& f) {
-  const char* pattern = f.details.pattern();
-  if (f.from_compiler || pattern == nullptr) {
-    out += f.message(tr_);
-    return;
-  }
-  if (pattern != pattern_) {
-    pattern_text_ = tr_(pattern);
-    pattern_ = pattern;
-  }
-  f.details.append_text(out, pattern_text_, decoded_);
-}
-
 // A compiler error's details are its detail, its source line, the indices
 // of the wording's arguments that are the system's reasons (one byte each),
 // then the wording's arguments; the wording's pattern is the details' own.
@@ -277,7 +267,72 @@ constexpr size_t compiler_wording_at = 3;
 // A file may hold a finding on every line: 800,000 take 45 MB.
 static_assert(sizeof(finding) <= 56);
 
-finding compiler_error(diagnostic&& d, const file_name& file) {
+void message_writer::append_message(std::string& out, const finding& f) {
+  if (f.from_compiler) {
+    append_compiler_message(out, f);
+    return;
+  }
+  const char* pattern = f.details.pattern();
+  if (pattern == nullptr) {
+    out += f.message(tr_);
+    return;
+  }
+  if (pattern != pattern_) {
+    pattern_text_ = tr_(pattern);
+    pattern_ = pattern;
+  }
+  f.details.append_text(out, pattern_text_, decoded_);
+}
+
+// Words what finding::message words, with no copy of the arguments: the
+// meaning of a code is looked up once a run of one code. A wording with
+// system reasons among its arguments, which are translated one by one,
+// goes the long way.
+void message_writer::append_compiler_message(std::string& out,
+                                             const finding& f) {
+  if (!f.details.argument(compiler_reasons_at).empty()) {
+    out += f.message(tr_);
+    return;
+  }
+  if (f.code != code_ || meaning_.empty()) {
+    meaning_ = error_meaning(f.code, tr_);
+    code_ = f.code;
+  }
+  const char* pattern = f.details.pattern();
+  const std::string_view recorded = f.details.argument(compiler_detail_at);
+  detail_.clear();
+  if (pattern == nullptr || tr_.language() == "en") {
+    // English is the detail as recorded, decoded; one left out as its
+    // wording filled is filled again, with the pattern decoded byte by
+    // byte as the recorded detail would have been.
+    if (!recorded.empty() || pattern == nullptr) {
+      append_windows1252_as_utf8(detail_, recorded);
+    } else {
+      if (pattern != english_pattern_) {
+        english_pattern_text_ = windows1252_to_utf8(pattern);
+        english_pattern_ = pattern;
+      }
+      f.details.append_text(detail_, english_pattern_text_, decoded_,
+                            compiler_wording_at);
+    }
+  } else {
+    if (pattern != pattern_) {
+      pattern_text_ = tr_(pattern);
+      pattern_ = pattern;
+    }
+    f.details.append_text(detail_, pattern_text_, decoded_,
+                          compiler_wording_at);
+  }
+  out += meaning_;
+  if (!detail_.empty()) {
+    out += " (";
+    out += detail_;
+    out += ')';
+  }
+}
+
+finding compiler_error(diagnostic&& d, const file_name& file,
+                       std::optional<std::string_view> text_line) {
   finding f;
   f.is_error = true;
   f.from_compiler = true;
@@ -287,6 +342,16 @@ finding compiler_error(diagnostic&& d, const file_name& file) {
   std::string reasons;
   for (size_t i : d.worded.system_reasons) {
     reasons += static_cast<char>(std::min<size_t>(i, 0xFF));
+  }
+  // A file may hold an error on every line: what can be found again is
+  // not kept twice.
+  if (d.worded.pattern != nullptr &&
+      d.detail == fill_message(d.worded.pattern, d.worded.args)) {
+    d.detail.clear();
+  }
+  if (text_line && d.line > 0 && *text_line == d.source_line) {
+    f.source_in_text = true;
+    d.source_line.clear();
   }
   std::vector<std::string> kept = {std::move(d.detail),
                                    std::move(d.source_line), reasons};
@@ -317,6 +382,9 @@ std::string finding::message(const translator& tr) const {
   d.worded.args.assign(
       std::make_move_iterator(args.begin() + compiler_wording_at),
       std::make_move_iterator(args.end()));
+  if (d.detail.empty() && d.worded.pattern != nullptr) {
+    d.detail = fill_message(d.worded.pattern, d.worded.args);
+  }
   return describe(d, tr).text();
 }
 

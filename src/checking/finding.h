@@ -152,7 +152,12 @@ class message_arguments {
   // The same, filling `pattern` (a translated pattern) and appending to
   // `out`; `decoded` is room for the decoded arguments.
   void append_text(std::string& out, std::string_view pattern,
-                   std::string& decoded) const;
+                   std::string& decoded) const {
+    append_text(out, pattern, decoded, 0);
+  }
+  // The same with the arguments from the `first` on.
+  void append_text(std::string& out, std::string_view pattern,
+                   std::string& decoded, size_t first) const;
   // The arguments, in order.
   std::vector<std::string> arguments() const;
   // Argument `i`, empty past the last.
@@ -173,6 +178,9 @@ struct finding {
   warning_name warning;        // empty for errors
   int16_t code = 0;            // the error code; 0 for a warning
   position_metres position_m;  // where along the line, when known
+  // A compiler error whose source line is the line `at` names in the
+  // checked text, kept there rather than copied (see `compiler_error`).
+  bool source_in_text = false;
   finding_place at;
   message_arguments details;  // the warning's message; an error's detail
   file_name file;             // the description, empty when none
@@ -197,17 +205,30 @@ class message_writer {
   void append_message(std::string& out, const finding& f);
 
  private:
+  void append_compiler_message(std::string& out, const finding& f);
+
   const translator& tr_;
   const char* pattern_ = nullptr;  // the pattern turned last
   std::string pattern_text_;
   std::string decoded_;
+  // An error code's meaning, and an English wording decoded, kept for the
+  // next finding.
+  int code_ = 0;
+  std::string meaning_;
+  const char* english_pattern_ = nullptr;
+  std::string english_pattern_text_;
+  std::string detail_;
   std::string text_;
 };
 
 // The finding of an error the compiler recorded in `d`, whose detail and
 // source line are moved in; its meaning and detail are worded when shown,
-// in the reader's language.
-finding compiler_error(diagnostic&& d, const file_name& file);
+// in the reader's language. A detail the compiler filled from its wording
+// is filled again when shown rather than kept. `text_line`, when given, is
+// line `d.line` of the text checked: a source line equal to it is not
+// copied, and the finding reads it from the text (`source_in_text`).
+finding compiler_error(diagnostic&& d, const file_name& file,
+                       std::optional<std::string_view> text_line = {});
 
 }  // namespace scenario
 

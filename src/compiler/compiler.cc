@@ -71,10 +71,14 @@ class description_files {
 // run deletes each once read, the in-memory compilation keeps them.
 struct description_steps {
   std::function<bool()> line_exists;
-  std::function<description_text()> load_line;
-  std::function<description_text()> load_train;
+  std::function<description_text()> load_line = nullptr;
+  std::function<description_text()> load_train = nullptr;
   std::function<void()> delete_line;
   std::function<void()> delete_train;
+  // The caller's descriptions, when it holds them: read in place of
+  // loading them, with no copy of their texts.
+  const description_text* held_line = nullptr;
+  const description_text* held_train = nullptr;
 };
 
 enum class outcome { go_on, rejected, failed };
@@ -94,12 +98,19 @@ void refuse_too_short_line(scenario_model& m, const std::string& file) {
   m.lunghezza_estesa = 0;
 }
 
+// `in_place`: `d` outlives the compilation, so its text is read where it
+// is.
 outcome compile_line(scenario_model& m, const description_text& d,
-                     int* board_entry, const compile_policy& policy) {
+                     bool in_place, int* board_entry,
+                     const compile_policy& policy) {
   const std::string& file = d.file;
   std::optional<line_compiler> c;
   try {
-    c.emplace(m, file, text_of(d), policy);
+    if (in_place) {
+      c.emplace(m, file, &text_of(d), policy);
+    } else {
+      c.emplace(m, file, text_of(d), policy);
+    }
     if (!c->compile()) return outcome::rejected;
     *board_entry = c->next_board_entry();
     return outcome::go_on;
@@ -111,11 +122,16 @@ outcome compile_line(scenario_model& m, const description_text& d,
 }
 
 outcome compile_train(scenario_model& m, const description_text& d,
-                      int board_entry, const compile_policy& policy) {
+                      bool in_place, int board_entry,
+                      const compile_policy& policy) {
   const std::string& file = d.file;
   std::optional<train_compiler> c;
   try {
-    c.emplace(m, file, text_of(d), board_entry, policy);
+    if (in_place) {
+      c.emplace(m, file, &text_of(d), board_entry, policy);
+    } else {
+      c.emplace(m, file, text_of(d), board_entry, policy);
+    }
     return c->compile() ? outcome::go_on : outcome::rejected;
   } catch (const run_time_failure& e) {
     record_failure(m, file, c ? c->failure_span() : source_span{}, e);
@@ -144,15 +160,24 @@ void compile_sequence(scenario_model& m, const std::string& line_file,
     return;
   }
   int board_entry = voce_index::primo_cartello;
-  outcome line = compile_line(m, steps.load_line(), &board_entry, policy);
+  outcome line =
+      steps.held_line != nullptr
+          ? compile_line(m, *steps.held_line, true, &board_entry, policy)
+          : compile_line(m, steps.load_line(), false, &board_entry, policy);
+  const auto train = [&] {
+    if (steps.held_train != nullptr) {
+      compile_train(m, *steps.held_train, true, board_entry, policy);
+    } else {
+      compile_train(m, steps.load_train(), false, board_entry, policy);
+    }
+  };
   steps.delete_line();
   if (m.has_cells() && m.numero_celle < format::marker_cell) {
     line = outcome::failed;
     refuse_too_short_line(m, line_file);
   }
   if (policy.keep_going) {
-    if (m.has_cells())
-      compile_train(m, steps.load_train(), board_entry, policy);
+    if (m.has_cells()) train();
     steps.delete_train();
     return;
   }
@@ -161,7 +186,7 @@ void compile_sequence(scenario_model& m, const std::string& line_file,
     steps.delete_train();
     return;
   }
-  compile_train(m, steps.load_train(), board_entry, policy);
+  train();
   steps.delete_train();
 }
 
@@ -198,10 +223,10 @@ void compile_descriptions(scenario_model& m, const description_text& linea,
                           const compile_policy& policy) {
   compile_sequence(m, linea.file,
                    {.line_exists = [&] { return linea.text.has_value(); },
-                    .load_line = [&] { return linea; },
-                    .load_train = [&] { return treno; },
                     .delete_line = [] {},
-                    .delete_train = [] {}},
+                    .delete_train = [] {},
+                    .held_line = &linea,
+                    .held_train = &treno},
                    policy);
 }
 

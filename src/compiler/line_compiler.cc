@@ -39,6 +39,20 @@ line_compiler::line_compiler(scenario_model& m, std::string file,
       reader_(std::move(text)),
       policy_(policy),
       plan_(m.tracciato) {
+  start();
+}
+
+line_compiler::line_compiler(scenario_model& m, std::string file,
+                             const std::string* text, compile_policy policy)
+    : m_(m),
+      file_(std::move(file)),
+      reader_(text),
+      policy_(policy),
+      plan_(m.tracciato) {
+  start();
+}
+
+void line_compiler::start() {
   reader_.set_logging(policy_.observer != nullptr);
   if (policy_.owners != nullptr) {
     policy_.owners->name_file(description::line, file_);

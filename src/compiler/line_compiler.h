@@ -31,6 +31,10 @@ class line_compiler {
   // `file` names the description in the diagnostics; `text` is all of it.
   line_compiler(scenario_model& m, std::string file, std::string text,
                 compile_policy policy = {});
+  // The same, reading `text` in place: the caller keeps it for as long as
+  // the compiler lives.
+  line_compiler(scenario_model& m, std::string file, const std::string* text,
+                compile_policy policy = {});
 
   // Compiles the whole text. Returns true when the compilation goes on with
   // the train description (no code, or code 15; when keeping going, any code
@@ -48,6 +52,8 @@ class line_compiler {
   source_span failure_span() const;
 
  private:
+  // What both constructors do once the reader is made.
+  void start();
   // What a handler leaves to the loop: go on, end the body (code 15), or end
   // the compiler (a rejection).
   enum class step { next, stop_body, reject };

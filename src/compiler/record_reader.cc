@@ -32,7 +32,16 @@ source_span span_at(std::string_view text, const field_place& at) {
   return s;
 }
 
-record_reader::record_reader(std::string text) : text_(std::move(text)) {
+record_reader::record_reader(std::string text)
+    : own_(std::move(text)), text_(own_) {
+  find_content_end();
+}
+
+record_reader::record_reader(const std::string* text) : text_(*text) {
+  find_content_end();
+}
+
+void record_reader::find_content_end() {
   content_end_ = text_.size();
   while (content_end_ > 0 && (is_blank(text_[content_end_ - 1]) ||
                               is_line_end_char(text_[content_end_ - 1]))) {

@@ -68,6 +68,11 @@ class record_reader {
  public:
   // `text` is the whole file; CR LF, a bare LF and a lone CR each end a line.
   explicit record_reader(std::string text);
+  // The same, reading `text` in place: the caller keeps it unchanged for as
+  // long as the reader lives.
+  explicit record_reader(const std::string* text);
+  record_reader(const record_reader&) = delete;
+  record_reader& operator=(const record_reader&) = delete;
 
   // True when nothing but blanks and line ends remains unread: blank lines
   // after the last field are no field, so an editor's trailing empty line
@@ -102,6 +107,7 @@ class record_reader {
   const std::vector<read_field>& record_fields() const { return fields_; }
 
  private:
+  void find_content_end();
   bool at_line_end() const;
   void consume_line_end();  // CR LF counts as one line end
   void skip_blanks();
@@ -122,7 +128,8 @@ class record_reader {
   void end_field(size_t end);
   void log_field(int64_t number, std::string_view text, bool is_text);
 
-  std::string text_;
+  std::string own_;  // the text, unless the caller's is read in place
+  const std::string& text_;
   size_t pos_ = 0;
   size_t content_end_ = 0;  // just past the last character of any field
   int line_ = 1;            // line of pos_

@@ -54,6 +54,21 @@ train_compiler::train_compiler(scenario_model& m, std::string file,
       reader_(std::move(text)),
       policy_(policy),
       board_entry_(board_entry) {
+  start();
+}
+
+train_compiler::train_compiler(scenario_model& m, std::string file,
+                               const std::string* text, int board_entry,
+                               compile_policy policy)
+    : m_(m),
+      file_(std::move(file)),
+      reader_(text),
+      policy_(policy),
+      board_entry_(board_entry) {
+  start();
+}
+
+void train_compiler::start() {
   reader_.set_logging(policy_.observer != nullptr);
   if (policy_.owners != nullptr) {
     policy_.owners->name_file(description::train, file_);

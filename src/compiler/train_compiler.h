@@ -36,6 +36,10 @@ class train_compiler {
   // direction board (stations must stay below it).
   train_compiler(scenario_model& m, std::string file, std::string text,
                  int board_entry, compile_policy policy = {});
+  // The same, reading `text` in place: the caller keeps it for as long as
+  // the compiler lives.
+  train_compiler(scenario_model& m, std::string file, const std::string* text,
+                 int board_entry, compile_policy policy = {});
 
   // Compiles the whole text, including the closing steps unless a record is
   // rejected (when keeping going, rejected records are skipped and the
@@ -48,6 +52,8 @@ class train_compiler {
   source_span failure_span() const;
 
  private:
+  // What both constructors do once the reader is made.
+  void start();
   enum class step { next, stop_records, reject };
 
   bool records();

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "model/text_8bit.h"
 
 namespace scenario::editing {
 namespace {
@@ -115,6 +120,9 @@ message_header read_header(std::istream& in) {
 // fills costs no memory; false when the input ends first.
 bool read_body(std::istream& in, size_t length, std::string& body) {
   constexpr size_t chunk = size_t{1} << 16;
+  // The header's length is at most max_body_bytes: room for it is made at
+  // once, and pages a shorter body leaves unused are never touched.
+  body.reserve(length);
   while (body.size() < length) {
     const size_t want = std::min(chunk, length - body.size());
     const size_t had = body.size();
@@ -123,6 +131,142 @@ bool read_body(std::istream& in, size_t length, std::string& body) {
     if (static_cast<size_t>(in.gcount()) != want) return false;
   }
   return true;
+}
+
+// A body holding a string this long (a document's text) has it read here
+// rather than by the JSON library, whose reader keeps two growing copies of
+// every string it reads besides the one it makes: some 80 MB more for a
+// 20 MB text.
+constexpr size_t long_string_bytes = size_t{1} << 16;
+
+// Where the longest string of `body` stands, quotes included; none when a
+// string is left open.
+std::optional<std::pair<size_t, size_t>> longest_string(std::string_view body) {
+  std::pair<size_t, size_t> longest{0, 0};
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '"') continue;
+    const size_t begin = i++;
+    while (i < body.size() && body[i] != '"') i += body[i] == '\\' ? 2 : 1;
+    if (i >= body.size()) return std::nullopt;
+    if (i + 1 - begin > longest.second - longest.first)
+      longest = {begin, i + 1};
+  }
+  return longest;
+}
+
+// Four hexadecimal digits at `at` of `s`, or -1.
+long hex4(std::string_view s, size_t at) {
+  if (at + 4 > s.size()) return -1;
+  long v = 0;
+  const auto [end, ec] =
+      std::from_chars(s.data() + at, s.data() + at + 4, v, 16);
+  return ec == std::errc() && end == s.data() + at + 4 && s[at] != '-' &&
+                 s[at] != '+'
+             ? v
+             : -1;
+}
+
+// The value of a JSON string, quotes excluded; none for what the JSON
+// library refuses too (a control character, an unknown escape, a lone
+// surrogate, bytes that are no UTF-8), which is then left to it.
+std::optional<std::string> string_value(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t plain = i;
+    while (plain < s.size() && s[plain] != '\\' &&
+           static_cast<unsigned char>(s[plain]) >= 0x20) {
+      ++plain;
+    }
+    out.append(s, i, plain - i);
+    i = plain;
+    if (i == s.size()) break;
+    if (s[i] != '\\' || i + 1 == s.size()) return std::nullopt;
+    const char e = s[i + 1];
+    i += 2;
+    switch (e) {
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '/':
+        out += '/';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'u': {
+        long c = hex4(s, i);
+        i += 4;
+        if (c < 0 || (c >= 0xDC00 && c <= 0xDFFF)) return std::nullopt;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+          const long low = i + 1 < s.size() && s[i] == '\\' && s[i + 1] == 'u'
+                               ? hex4(s, i + 2)
+                               : -1;
+          if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+          c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+          i += 6;
+        }
+        append_utf8(out, static_cast<char32_t>(c));
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  if (!is_valid_utf8(out)) return std::nullopt;
+  return out;
+}
+
+// The string values of `j` equal to `s`, at any depth.
+void find_strings(json& j, const std::string& s, std::vector<json*>& found) {
+  if (j.is_string()) {
+    if (j.get_ref<const std::string&>() == s) found.push_back(&j);
+  } else if (j.is_structured()) {
+    for (json& child : j) find_strings(child, s, found);
+  }
+}
+
+// `body` parsed, its longest string read apart when it is long: the body is
+// parsed with a stand-in there, which is then replaced by the string.
+// Discarded when the body is no JSON.
+json parsed(std::string body) {
+  const auto longest = longest_string(body);
+  if (longest && longest->second - longest->first >= long_string_bytes) {
+    const auto [begin, end] = *longest;
+    std::optional<std::string> value =
+        string_value(std::string_view(body).substr(begin + 1, end - begin - 2));
+    // A string no message holds: NUL, a mark, NUL.
+    const std::string stand_in =
+        std::string(1, '\0') + "scenario long string" + std::string(1, '\0');
+    if (value) {
+      std::string rest = body.substr(0, begin) +
+                         "\"\\u0000scenario long string\\u0000\"" +
+                         body.substr(end);
+      json j = json::parse(rest, nullptr, false);
+      std::vector<json*> found;
+      if (!j.is_discarded()) find_strings(j, stand_in, found);
+      if (found.size() == 1) {
+        *found[0] = std::move(*value);
+        return j;
+      }
+    }
+  }
+  return json::parse(body, nullptr, false);
 }
 
 }  // namespace
@@ -149,7 +293,7 @@ read_message message_reader::next() {
     m.error = "the input ended inside a message's body";
     return m;
   }
-  m.body = json::parse(body, nullptr, false);
+  m.body = parsed(std::move(body));
   if (m.body.is_discarded()) {
     m.body = json();
     m.error = "the body is no JSON";

@@ -52,11 +52,14 @@ std::vector<T> take_out(std::vector<T>& all, Pick ours) {
 pair_check::pair_check(const description_pair& pair,
                        const description_text& linea,
                        const description_text& treno,
-                       const warning_options& warnings, const translator& tr)
+                       const warning_options& warnings, const translator& tr,
+                       std::function<bool()> abandon)
     : has_line_(!pair.line.empty()), train_file_(treno.file) {
   if (has_line_) {
     result_ = check_descriptions(linea, treno, warnings, tr,
-                                 {.records = &records_, .keep_texts = false});
+                                 {.records = &records_,
+                                  .keep_texts = false,
+                                  .abandon = std::move(abandon)});
   } else {
     result_.findings.push_back(line_missing(treno));
   }

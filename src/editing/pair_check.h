@@ -6,6 +6,7 @@
 #define SCENARIO_EDITING_PAIR_CHECK_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,9 +22,11 @@ class pair_check {
  public:
   // Checks `linea` with `treno` as `scenario check` does. A pair without a
   // line gives one finding on the train that says how to name its line.
+  // `abandon`, when given, is asked now and then: true gives the check up,
+  // and it then holds no record and no finding.
   pair_check(const description_pair& pair, const description_text& linea,
              const description_text& treno, const warning_options& warnings,
-             const translator& tr);
+             const translator& tr, std::function<bool()> abandon = {});
 
   // The records and findings of the description `in`, whose text `t` is
   // moved into the analysis; the line also takes the findings that belong

@@ -69,7 +69,7 @@ int server::run() {
         cancelled.insert(id_key(m.body["params"]["id"]));
       }
     }
-    for (const read_message& m : batch) {
+    for (read_message& m : batch) {
       if (m.what == read_message::kind::end) {
         exited_ = true;
         break;
@@ -82,8 +82,7 @@ int server::run() {
   return shut_down_ ? 0 : 1;
 }
 
-void server::handle(const read_message& m,
-                    const std::set<std::string>& cancelled) {
+void server::handle(read_message& m, const std::set<std::string>& cancelled) {
   if (m.what == read_message::kind::malformed) {
     log("malformed message: " + m.error);
     send(make_error(nullptr, parse_error, m.error));
@@ -104,7 +103,10 @@ void server::handle(const read_message& m,
     return;
   }
   const std::string method = b["method"];
-  const json params = b.contains("params") ? b["params"] : json::object();
+  // Moved out of the message, which is done with once handled: a
+  // document's text is never copied whole.
+  json params =
+      b.contains("params") ? std::move(m.body["params"]) : json::object();
   if (!is_request) {
     try {
       handle_notification(method, params);
@@ -169,8 +171,7 @@ void server::handle_request(const json& id, const std::string& method,
   }
 }
 
-void server::handle_notification(const std::string& method,
-                                 const json& params) {
+void server::handle_notification(const std::string& method, json& params) {
   if (method == "exit") {
     exited_ = true;
     return;
@@ -258,28 +259,28 @@ void server::configure(const json& settings) {
   schedule_all();
 }
 
-void server::did_open(const json& params) {
-  const json& td = params.at("textDocument");
+void server::did_open(json& params) {
+  json& td = params.at("textDocument");
   document d;
   d.uri = td.at("uri").get<std::string>();
   d.path = path_of_document(d.uri);
   if (d.path.empty()) d.path = d.uri;
   d.version = td.value("version", 0);
-  d.text = td.at("text").get<std::string>();
+  d.text = std::move(td.at("text").get_ref<std::string&>());
   const std::string path = d.path;
   documents_[path] = std::move(d);
   schedule(path);
 }
 
-void server::did_change(const json& params) {
+void server::did_change(json& params) {
   document* d = find(params.at("textDocument"));
   if (d == nullptr) return;
-  for (const json& c : params.at("contentChanges")) {
+  for (json& c : params.at("contentChanges")) {
     if (c.contains("range")) {
       apply_edit(d->text, range_param(c["range"]),
                  c.at("text").get<std::string>());
     } else {
-      d->text = c.at("text").get<std::string>();
+      d->text = std::move(c.at("text").get_ref<std::string&>());
     }
   }
   d->version = params["textDocument"].value("version", d->version + 1);
@@ -440,7 +441,10 @@ void server::check_pair(const description_pair& pair, bool publish) {
   } catch (const std::system_error&) {
     // No thread to spare: the lambda holding them freed them here.
   }
-  pair_check checked_pair(pair, linea, treno, warnings_, tr_);
+  // A change that comes while the check runs gives it up at once: a large
+  // file is not checked twice over before its first diagnostics.
+  pair_check checked_pair(pair, linea, treno, warnings_, tr_,
+                          [&] { return publish && change_queued_for(pair); });
   if (options_.after_check) options_.after_check();
   if (out_of_date()) return;
   if (version_of(pair.line) != line_version ||

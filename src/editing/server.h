@@ -68,14 +68,15 @@ class server {
     std::chrono::steady_clock::time_point due;
   };
 
-  void handle(const read_message& m, const std::set<std::string>& cancelled);
+  // `m` gives up what it holds: its parameters are moved out.
+  void handle(read_message& m, const std::set<std::string>& cancelled);
   void handle_request(const json& id, const std::string& method,
                       const json& params);
-  void handle_notification(const std::string& method, const json& params);
+  void handle_notification(const std::string& method, json& params);
   json initialize(const json& params);
   void configure(const json& settings);
-  void did_open(const json& params);
-  void did_change(const json& params);
+  void did_open(json& params);
+  void did_change(json& params);
   void did_close(const json& params);
   json hover(const json& params);
   json completion(const json& params);

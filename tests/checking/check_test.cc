@@ -61,6 +61,80 @@ TEST(check, italian_messages_are_utf8_text_in_the_same_places) {
   EXPECT_TRUE(saw_accent);
 }
 
+// The codes are turned into findings as the compiler records them when the
+// check compiles into a model of its own, and at the end when the caller
+// gives one: both ways give the same findings, stops and source lines,
+// whether the check keeps the texts or not.
+TEST(check, findings_are_the_same_whichever_model_the_check_compiles_in) {
+  for (const bool keep_texts : {true, false}) {
+    scenario_model given;
+    given.percorso = "R";
+    given.treno = "T";
+    const check_result own = check_descriptions(
+        text("line.txt", faulty_line), text("train.txt", faulty_train),
+        warning_options{}, translator(), {.keep_texts = keep_texts});
+    const check_result callers = check_descriptions(
+        text("line.txt", faulty_line), text("train.txt", faulty_train),
+        warning_options{}, translator(),
+        {.compiled = &given, .keep_texts = keep_texts});
+    EXPECT_FALSE(given.diagnostics.empty());
+    ASSERT_EQ(own.findings.size(), callers.findings.size());
+    for (size_t i = 0; i < own.findings.size(); ++i) {
+      const finding& a = own.findings[i];
+      const finding& b = callers.findings[i];
+      EXPECT_EQ(a.message(translator()), b.message(translator())) << i;
+      EXPECT_EQ(std::tie(a.code, a.at.line, a.at.column, a.at.length),
+                std::tie(b.code, b.at.line, b.at.column, b.at.length))
+          << i;
+      EXPECT_EQ(own.source_of(a), callers.source_of(b)) << i;
+      if (a.from_compiler && a.at.line > 0) {
+        EXPECT_FALSE(own.source_of(a).empty()) << i;
+      }
+    }
+    ASSERT_EQ(own.stops.size(), callers.stops.size());
+    for (size_t i = 0; i < own.stops.size(); ++i) {
+      EXPECT_EQ(
+          std::tie(own.stops[i].error_line, own.stops[i].next_line,
+                   own.stops[i].train_skipped),
+          std::tie(callers.stops[i].error_line, callers.stops[i].next_line,
+                   callers.stops[i].train_skipped));
+    }
+  }
+}
+
+// A caller may give a long check up while it compiles; one it lets run
+// finds what a check without the question finds.
+TEST(check, a_check_given_up_holds_nothing_and_one_let_run_holds_all) {
+  std::string train =
+      "[generale]\r\nnumero vetture, 7\r\npercentuale massa frenata, 100\r\n"
+      "sabbia, 0\r\norologio, 7 5 30\r\n[aderenze]\r\n";
+  // Enough records for the question to be asked several times.
+  for (int i = 0; i < 40000; ++i) train += "aderenza, 0, 100\r\n";
+  train += "[fine]\r\n";
+  const description_text line =
+      text("line.txt", "[generale]\r\nlunghezza percorso, 5000\r\n[fine]\r\n");
+  const check_result plain = check_descriptions(
+      line, text("train.txt", train), warning_options{}, translator());
+  ASSERT_GT(plain.warnings, 30000);
+  int asked = 0;
+  const check_result given_up = check_descriptions(
+      line, text("train.txt", train), warning_options{}, translator(),
+      {.abandon = [&] { return ++asked == 2; }});
+  EXPECT_TRUE(given_up.abandoned);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(given_up.findings.empty());
+  asked = 0;
+  const check_result let_run = check_descriptions(
+      line, text("train.txt", train), warning_options{}, translator(),
+      {.abandon = [&] { return ++asked < 0; }});
+  EXPECT_FALSE(let_run.abandoned);
+  EXPECT_GE(asked, 4);
+  EXPECT_EQ(let_run.warnings, plain.warnings);
+  EXPECT_EQ(let_run.errors, plain.errors);
+  ASSERT_EQ(let_run.findings.size(), plain.findings.size());
+  EXPECT_EQ(let_run.findings.back().at.line, plain.findings.back().at.line);
+}
+
 TEST(check, lists_every_error_of_both_files_at_its_field) {
   const check_result r = check_descriptions(text("line.txt", faulty_line),
                                             text("train.txt", faulty_train),

@@ -135,15 +135,39 @@ TEST(finding, a_compiler_error_reads_as_the_describer_says_it) {
   reason.detail = "cannot open the file: No such file or directory";
   reason.worded = {
       "cannot open the file: %s", {"No such file or directory"}, {0}};
-  for (const diagnostic& d : {plain, detailed, reason}) {
+  // A detail recorded apart from its wording is kept as recorded.
+  diagnostic own_detail = detailed;
+  own_detail.detail = "not as the wording fills it";
+  for (const diagnostic& d : {plain, detailed, reason, own_detail}) {
     diagnostic kept = d;
     kept.source_line = "aderenza, x";
     const finding f = compiler_error(std::move(kept), file_name("t.txt"));
     EXPECT_TRUE(f.from_compiler);
+    EXPECT_FALSE(f.source_in_text);
     EXPECT_EQ(f.compiler_source(), "aderenza, x");
     for (const translator& tr : {translator(), italian}) {
       EXPECT_EQ(f.message(tr), describe(d, tr).text()) << d.detail;
+      // Many in a row, and the same one again, word alike.
+      message_writer writer(tr);
+      EXPECT_EQ(writer.message(f), describe(d, tr).text()) << d.detail;
+      EXPECT_EQ(writer.message(f), describe(d, tr).text()) << d.detail;
     }
+  }
+  // A source line that is the checked text's own line is not copied; one
+  // that differs is.
+  const struct {
+    std::optional<std::string_view> text_line;
+    bool in_text;
+  } sources[] = {{"aderenza, x", true}, {"aderenza, y", false}, {{}, false}};
+  for (const auto& c : sources) {
+    diagnostic kept = detailed;
+    kept.line = 3;
+    kept.source_line = "aderenza, x";
+    const finding f =
+        compiler_error(std::move(kept), file_name("t.txt"), c.text_line);
+    EXPECT_EQ(f.source_in_text, c.in_text);
+    EXPECT_EQ(f.compiler_source(), c.in_text ? "" : "aderenza, x");
+    EXPECT_EQ(f.message(translator()), describe(detailed, translator()).text());
   }
   // The Italian wording is not the English one, so the wording was kept.
   diagnostic kept = detailed;

@@ -90,6 +90,72 @@ TEST(json_rpc_reader, a_body_keeps_its_utf8_and_its_length_counts_bytes) {
   EXPECT_EQ(got[1].what, kind::message);
 }
 
+// A document's long text is read apart from the rest of its message: what
+// the reader makes of it must be what the JSON library makes of the whole
+// body, the library's refusals included.
+TEST(json_rpc_reader, a_long_string_reads_as_the_json_library_reads_it) {
+  const auto long_of = [](const std::string& piece) {
+    std::string s;
+    while (s.size() < (size_t{1} << 17)) s += piece;
+    return s;
+  };
+  const auto opened = [](const std::string& text_token) {
+    return R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":)"
+           R"({"textDocument":{"uri":"file:///a/line.txt","version":1,"text":)" +
+           text_token + "}}}";
+  };
+  const struct {
+    const char* what;
+    std::string body;
+    bool is_json;
+  } cases[] = {
+      {"plain records", opened('"' + long_of("segnale, 2400, 1\\r\\n") + '"'),
+       true},
+      {"every escape",
+       opened('"' + long_of(R"(\"\\\/\b\f\n\r\t\u0041\u00e0\u0000)") + '"'),
+       true},
+      {"a surrogate pair and raw UTF-8",
+       opened('"' + long_of("\\ud83d\\ude00 CITT\xC3\x80 ") + '"'), true},
+      {"a lone high surrogate", opened('"' + long_of("abc") + "\\ud83d x\""),
+       false},
+      {"a lone low surrogate", opened('"' + long_of("abc") + "\\ude00\""),
+       false},
+      {"an unknown escape", opened('"' + long_of("abc") + "\\q\""), false},
+      {"a short \\u", opened('"' + long_of("abc") + "\\u12\""), false},
+      {"a raw line end", opened('"' + long_of("abc") + "\n\""), false},
+      {"bytes that are no UTF-8", opened('"' + long_of("abc") + "\xC3(\""),
+       false},
+      {"the long string as a key",
+       R"({"jsonrpc":"2.0","method":"x","params":{")" + long_of("k") +
+           R"(":1}})",
+       true},
+      {"two long strings",
+       R"({"jsonrpc":"2.0","method":"x","params":{"a":")" + long_of("a") +
+           R"(","b":")" + long_of("b") + "x\"}}",
+       true},
+      {"the stand-in written in the message",
+       R"({"jsonrpc":"2.0","method":"x","params":{"a":"\u0000scenario long )"
+       R"(string\u0000","b":")" +
+           long_of("b") + "\"}}",
+       true},
+      {"no JSON around it",
+       R"({"jsonrpc":"2.0","method":"x","params":)" +
+           ('"' + long_of("a") + '"') + ",}",
+       false},
+  };
+  for (const auto& c : cases) {
+    const std::vector<read_message> got = read_all(framed(c.body));
+    ASSERT_EQ(got.size(), 2u) << c.what;
+    EXPECT_EQ(got[0].what, c.is_json ? kind::message : kind::malformed)
+        << c.what;
+    const json expected = json::parse(c.body, nullptr, false);
+    EXPECT_EQ(expected.is_discarded(), !c.is_json) << c.what;
+    if (c.is_json) {
+      EXPECT_EQ(got[0].body, expected) << c.what;
+    }
+  }
+}
+
 TEST(json_rpc_writer, frames_with_the_byte_length_and_replaces_bad_utf8) {
   EXPECT_EQ(frame(json{{"a", "\xC3\x80"}}),
             "Content-Length: 10\r\n\r\n{\"a\":\"\xC3\x80\"}");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -105,8 +106,20 @@ size_t diagnostics_in(const std::string& message) {
   return n;
 }
 
+// The peak resident memory of process `pid` so far, in KiB; 0 when the
+// system does not tell.
+long peak_so_far_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
 void server_figures(const fs::path& tool, const fs::path& dir,
-                    long check_peak_kib, const std::string& name) {
+                    const measured& compile, long check_peak_kib,
+                    const std::string& name) {
   {
     std::ofstream pairs(dir / "scenario-pairs.json");
     pairs << R"({"pairs": [{"line": "line.txt", "train": "train.txt"}]})";
@@ -130,6 +143,7 @@ void server_figures(const fs::path& tool, const fs::path& dir,
   const std::string first =
       s.message_with(lsp::quoted(train_uri) + ",\"version\":1");
   const double to_first = seconds_since(start);
+  const long first_peak_kib = peak_so_far_kib(s.pid);
   std::vector<double> keystrokes;
   // A digit of the number of cars typed over and back.
   for (int version = 2; version < 8; ++version) {
@@ -165,6 +179,18 @@ void server_figures(const fs::path& tool, const fs::path& dir,
         static_cast<double>(usage.ru_maxrss) /
             static_cast<double>(check_peak_kib),
         "");
+  // The first diagnostics against compiling the same pair: the time from
+  // opening the two texts, and the peak memory until then.
+  print("lsp / compile " + name + " first diagnostics time ratio",
+        to_first / compile.seconds, "(target <= 3)");
+  if (first_peak_kib > 0) {
+    print("lsp " + name + " peak memory at first diagnostics",
+          first_peak_kib / 1024.0, "MiB");
+    print("lsp / compile " + name + " first diagnostics peak memory ratio",
+          static_cast<double>(first_peak_kib) /
+              static_cast<double>(compile.peak_kib),
+          "(target <= 3)");
+  }
 }
 
 // One mix: compile and check in turns, `runs` times each, their ratios of
@@ -215,7 +241,7 @@ void mix_figures(const fs::path& tool, const fs::path& dir,
     print("check --format sarif " + name + " peak memory",
           formats[1].peak_kib / 1024.0, "MiB");
   }
-  server_figures(tool, dir, check.peak_kib, name);
+  server_figures(tool, dir, compile, check.peak_kib, name);
 }
 
 }  // namespace
