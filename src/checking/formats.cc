@@ -40,35 +40,27 @@ std::string indented(const std::string& text, size_t depth) {
 void append_stop_notes(std::string& out, const check_result& r,
                        const compile_stop& stop, bool colour,
                        const translator& tr) {
-  const std::string label = tr("note");
+  located_message note;
+  note.is_error = false;
+  note.label = tr("note");
   if (stop.next_line > 0) {
-    append_message(
-        out,
-        located_message{
-            stop.file.str(),
-            {stop.next_line, 0, 0, {}},
-            false,
-            label,
-            tr.format("nothing from this line on is compiled into the "
-                      "scenario: the error at line %d ends the reading of "
-                      "the file (the check reads on)",
-                      stop.error_line)},
-        colour);
+    note.file = stop.file.str();
+    note.at.line = stop.next_line;
+    note.text = tr.format(
+        "nothing from this line on is compiled into the scenario: the error "
+        "at line %d ends the reading of the file (the check reads on)",
+        stop.error_line);
+    append_message(out, note, colour);
   }
   if (stop.train_skipped && !r.train_file.empty()) {
-    append_message(
-        out,
-        located_message{
-            r.train_file.str(),
-            {},
-            false,
-            label,
-            tr.format("the train description is not compiled into the "
-                      "scenario: the error at line %d of the line "
-                      "description ends the compilation (the check reads "
-                      "on)",
-                      stop.error_line)},
-        colour);
+    note.file = r.train_file.str();
+    note.at = {};
+    note.text = tr.format(
+        "the train description is not compiled into the scenario: the error "
+        "at line %d of the line description ends the compilation (the check "
+        "reads on)",
+        stop.error_line);
+    append_message(out, note, colour);
   }
 }
 
